@@ -1,0 +1,43 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace qv {
+
+uint32_t SystemClock::Ticks() const {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TimeOfDay SystemClock::LocalTime() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const int ms = static_cast<int>(
+      duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
+}
+
+SystemClock& SystemClock::Instance() {
+  static SystemClock clock;
+  return clock;
+}
+
+TimeOfDay VirtualClock::LocalTime() const {
+  const int64_t dayMs = 24ll * 3600 * 1000;
+  int64_t ms = ((static_cast<int64_t>(base_.Hour) * 60 + base_.Minute) * 60 + base_.Second) * 1000 +
+               base_.Millisecond + Ticks();
+  ms %= dayMs;
+  TimeOfDay t;
+  t.Millisecond = static_cast<int>(ms % 1000);
+  t.Second = static_cast<int>(ms / 1000 % 60);
+  t.Minute = static_cast<int>(ms / 60000 % 60);
+  t.Hour = static_cast<int>(ms / 3600000);
+  return t;
+}
+
+}  // namespace qv

@@ -1,0 +1,298 @@
+#include "platform/IniStore.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace qv {
+
+static bool IsBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= 32;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+static char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+void IniStore::SetText(std::string_view text) {
+  preamble_.clear();
+  sections_.clear();
+  size_t current = SIZE_MAX;  // index into sections_, none before the first
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view raw = text.substr(pos, end - pos);
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    pos = end + 1;
+
+    const std::string line = Trim(raw);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      const std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
+      current = SIZE_MAX;
+      for (size_t i = 0; i < sections_.size(); ++i)
+        if (EqualsNoCase(sections_[i].Name, name)) current = i;
+      if (current == SIZE_MAX) {
+        sections_.push_back(Section{name, {}});
+        current = sections_.size() - 1;
+      }
+      continue;
+    }
+    std::vector<Line>& lines = current == SIZE_MAX ? preamble_ : sections_[current].Lines;
+    const size_t eq = line.find('=');
+    if (current != SIZE_MAX && !line.empty() && line[0] != ';' && eq != std::string::npos) {
+      lines.push_back(Line{Trim(std::string_view(line).substr(0, eq)),
+                           Trim(std::string_view(line).substr(eq + 1))});
+      // A key with an empty name is kept as a plain line, never matched.
+      if (lines.back().Key.empty()) lines.back() = Line{"", line};
+    } else if (!line.empty()) {
+      lines.push_back(Line{"", line});
+    }
+  }
+}
+
+std::string IniStore::ToText(std::string_view eol) const {
+  std::string out;
+  for (const Line& l : preamble_) out.append(l.Value).append(eol);
+  for (const Section& s : sections_) {
+    out.append("[").append(s.Name).append("]").append(eol);
+    for (const Line& l : s.Lines) {
+      if (l.Key.empty())
+        out.append(l.Value);
+      else
+        out.append(l.Key).append("=").append(l.Value);
+      out.append(eol);
+    }
+    out.append(eol);
+  }
+  return out;
+}
+
+bool IniStore::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetText("");
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SetText(text);
+  return true;
+}
+
+bool IniStore::SaveFile(const std::string& path, std::string_view eol) const {
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  const std::string text = ToText(eol);
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+IniStore::Section* IniStore::FindSection(std::string_view name) {
+  for (Section& s : sections_)
+    if (EqualsNoCase(s.Name, name)) return &s;
+  return nullptr;
+}
+
+const IniStore::Section* IniStore::FindSection(std::string_view name) const {
+  for (const Section& s : sections_)
+    if (EqualsNoCase(s.Name, name)) return &s;
+  return nullptr;
+}
+
+std::vector<std::string> IniStore::Sections() const {
+  std::vector<std::string> names;
+  for (const Section& s : sections_) names.push_back(s.Name);
+  return names;
+}
+
+bool IniStore::SectionExists(std::string_view section) const { return FindSection(section); }
+
+bool IniStore::ValueExists(std::string_view section, std::string_view key) const {
+  return Find(section, key).has_value();
+}
+
+std::vector<std::string> IniStore::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = FindSection(section))
+    for (const Line& l : s->Lines)
+      if (!l.Key.empty()) keys.push_back(l.Key);
+  return keys;
+}
+
+std::optional<std::string> IniStore::Find(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  for (const Line& l : s->Lines)
+    if (!l.Key.empty() && EqualsNoCase(l.Key, key)) return l.Value;
+  return std::nullopt;
+}
+
+std::string IniStore::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view def) const {
+  auto v = Find(section, key);
+  return v ? *v : std::string(def);
+}
+
+std::optional<int32_t> IniStore::ParseInteger(std::string_view t) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (i >= t.size()) return std::nullopt;
+  uint64_t v = 0;
+  if (t.size() - i > 2 && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    i += 2;
+    for (; i < t.size(); ++i) {
+      const char c = t[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return std::nullopt;
+      v = v * 16 + d;
+      if (v > 0xFFFFFFFFull) return std::nullopt;
+    }
+    const auto bits = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(bits)) : bits;
+  }
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+    if (v > 0x80000000ull) return std::nullopt;
+  }
+  if (!negative && v > 0x7FFFFFFFull) return std::nullopt;
+  return negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+}
+
+int32_t IniStore::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
+  auto v = Find(section, key);
+  if (!v) return def;
+  auto n = ParseInteger(*v);
+  return n ? *n : def;
+}
+
+bool IniStore::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  Section* s = FindSection(section);
+  if (!s) {
+    sections_.push_back(Section{std::string(section), {}});
+    s = &sections_.back();
+  }
+  for (Line& l : s->Lines)
+    if (!l.Key.empty() && EqualsNoCase(l.Key, key)) {
+      l.Value = std::string(value);
+      return;
+    }
+  s->Lines.push_back(Line{std::string(key), std::string(value)});
+}
+
+void IniStore::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniStore::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void IniStore::EraseSection(std::string_view section) {
+  for (auto it = sections_.begin(); it != sections_.end(); ++it)
+    if (EqualsNoCase(it->Name, section)) {
+      sections_.erase(it);
+      return;
+    }
+}
+
+std::vector<std::string> SplitCommaText(std::string_view t) {
+  std::vector<std::string> items;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < t.size() && t[i] >= 1 && static_cast<unsigned char>(t[i]) <= 32) ++i;
+  };
+  skipBlanks();
+  while (i < t.size()) {
+    std::string item;
+    if (t[i] == '"') {
+      ++i;
+      while (i < t.size()) {
+        if (t[i] == '"') {
+          if (i + 1 < t.size() && t[i + 1] == '"') {
+            item.push_back('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item.push_back(t[i++]);
+      }
+    } else {
+      while (i < t.size() && t[i] != ',' && static_cast<unsigned char>(t[i]) > 32) item.push_back(t[i++]);
+    }
+    items.push_back(std::move(item));
+    skipBlanks();
+    if (i < t.size() && t[i] == ',') {
+      ++i;
+      if (i >= t.size()) items.emplace_back();  // a comma at the very end
+      skipBlanks();
+    } else if (i < t.size() && t[i] == '\0') {
+      // A NUL ends an item but is no blank: step over it so the scan moves on.
+      ++i;
+      skipBlanks();
+    }
+  }
+  return items;
+}
+
+std::string JoinCommaText(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t n = 0; n < items.size(); ++n) {
+    if (n) out.push_back(',');
+    const std::string& s = items[n];
+    bool quote = s.empty() && items.size() == 1;
+    for (char c : s)
+      if (c == ',' || c == '"' || static_cast<unsigned char>(c) <= 32) quote = true;
+    if (!quote) {
+      out += s;
+      continue;
+    }
+    out.push_back('"');
+    for (char c : s) {
+      if (c == '"') out.push_back('"');
+      out.push_back(c);
+    }
+    out.push_back('"');
+  }
+  return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol) {
+  std::string out;
+  for (const std::string& l : lines) out.append(l).append(eol);
+  return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "tools/Commands.h"
+
+namespace qvtool {
+
+int Inspect(int, char**) {
+  std::fprintf(stderr, "qvtool: this command is not built yet\n");
+  return 2;
+}
+
+}  // namespace qvtool
