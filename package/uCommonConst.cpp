@@ -19,9 +19,8 @@ static void PutI32(uint8_t* p, int32_t v) {
 }
 
 TWaveParam TWaveParam::Zero() {
-  TWaveParam w;
-  std::memset(&w, 0, sizeof w);
-  return w;
+  const uint8_t zero[kSize] = {};
+  return FromBytes(std::span<const uint8_t, kSize>(zero));
 }
 
 TWaveParam TWaveParam::FromBytes(std::span<const uint8_t, kSize> b) {
