@@ -1,0 +1,105 @@
+#pragma once
+// Reading the project file: the block reader over one file, the mask codec
+// and the loader that reads a whole project file into its own fields.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "package/uCommonConst.h"
+#include "platform/Surface32.h"
+
+namespace qv {
+
+// A file that cannot be opened, a read past the end, or a length that does
+// not fit in what is left of the file.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A project file that is not one (bad magic) or whose mask cannot be decoded.
+class EProjectError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr char kProjectMagic[] = "QV060697";
+
+// One file opened for byte-wise block access. Mode 1 opens an existing file
+// for reading, mode 0 creates (or empties) a file for writing; any other mode
+// leaves it closed. Every short read throws EInOutError.
+class TMyStream {
+ public:
+  TMyStream(const std::string& fileName, int mode);
+  ~TMyStream();
+  TMyStream(const TMyStream&) = delete;
+  TMyStream& operator=(const TMyStream&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  void ReadBlock(void* buffer, size_t n);
+  int32_t ReadInteger();
+  std::string ReadMagic(size_t n);
+  // Sizes `memory` to n bytes and fills it; n is checked against Remaining()
+  // before anything is allocated.
+  void ReadToStream(std::vector<uint8_t>& memory, size_t n);
+  void WriteBlock(const void* buffer, size_t n);
+  // Bytes between the read position and the end of the file.
+  int64_t Remaining() const { return size_ - position_; }
+
+ private:
+  FILE* file_ = nullptr;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+};
+
+// Decodes the run-length mask array into `picture`: width mask[0], height
+// mask[1], white (0x00FFFFFF) where no run reaches, runs written row by row
+// from the top-left. Throws EProjectError when the array has no width and
+// height, when the size is negative or too large, or when the runs pass the
+// last row; `picture` is then left as it was.
+void DecodeMask(const TDynIntArray& mask, Surface32& picture);
+
+// The inverse: the run-length array of a mask picture. A pixel whose colour
+// (alpha ignored) is not one of the six region colours is no region.
+TDynIntArray EncodeMask(const Surface32& picture);
+
+class TFileLoader {
+ public:
+  TFileLoader();
+
+  // Reads the whole file. Throws EProjectError("Incorrect Project File!") on
+  // a bad magic, EInOutError when the mandatory part is cut short or a
+  // length does not fit, PictureError for a damaged JPEG. The optional tail
+  // (sound slots, object text, extra info, wave records 5..8) stops
+  // silently where the file ends or a length does not fit.
+  void Load(const std::string& fileName);
+
+  void GetBackground(Surface32& picture) const { picture = background_; }
+  void GetPicture(Surface32& picture) const { picture = picture_; }
+  void GetMask(Surface32& picture) const { DecodeMask(Mask, picture); }
+  void GetWaveParams(std::array<TWaveParam, 8>& records) const { records = waveParams_; }
+  void GetWeatherParam(TWeatherParam& record) const { record = weatherParam_; }
+  void GetSounds(std::array<TSoundParam, 8>& slots) const { slots = sounds_; }
+
+  TDynIntArray Mask;
+  // Texts as stored (Windows-1252).
+  std::string ObjectText;
+  std::string Title;
+  std::string Description;
+  std::string SoundName;
+  std::string ExtraInfo;
+
+ private:
+  void ReadTail(TMyStream& in);
+
+  Surface32 background_;
+  Surface32 picture_;
+  TWeatherParam weatherParam_;
+  std::array<TWaveParam, 8> waveParams_{};
+  std::array<TSoundParam, 8> sounds_{};
+};
+
+}  // namespace qv

@@ -1,0 +1,173 @@
+#include "package/uProjectExtractor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "platform/TextCodec.h"
+
+namespace qv {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+FilePtr OpenForReading(const std::string& fileName) {
+  return FilePtr(std::fopen(fileName.c_str(), "rb"));
+}
+
+int32_t LittleEndian32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads a 32-bit integer; false when fewer than four bytes are left.
+bool ReadInt32(FILE* f, int32_t& value) {
+  uint8_t b[4];
+  if (std::fread(b, 1, 4, f) != 4) return false;
+  value = LittleEndian32(b);
+  return true;
+}
+
+// Positions `f` on the entry count; gives the count (0 when it is cut off).
+bool OpenContainer(const std::string& fileName, FilePtr& f, int32_t& count) {
+  int64_t offset = 0;
+  if (!LocateResources(fileName, offset, count)) return false;
+  f = OpenForReading(fileName);
+  if (!f || fseeko(f.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  if (!ReadInt32(f.get(), count)) count = 0;
+  return true;
+}
+
+// Copies entries 1..n to targets[i-1]; an empty target consumes its entry
+// without writing it. Paths written whole go to `written` when given.
+void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::string>>& targets,
+                 std::vector<std::string>* written) {
+  const size_t n = count <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(count), targets.size());
+  std::array<uint8_t, kResourceBlockSize> buf;
+  bool ended = false;
+  for (size_t i = 0; i < n; ++i) {
+    int32_t size = 0;
+    if (!ended && !ReadInt32(in, size)) {
+      ended = true;
+      size = 0;
+    }
+    FilePtr out;
+    if (targets[i]) out.reset(std::fopen(targets[i]->c_str(), "wb"));
+    bool ok = static_cast<bool>(out);
+    // The bytes still missing of this entry; a short container ends early.
+    int64_t missing = ended ? 0 : std::max<int32_t>(size, 0);
+    while (missing > 0) {
+      const size_t chunk = static_cast<size_t>(std::min<int64_t>(missing, kResourceBlockSize));
+      const size_t got = std::fread(buf.data(), 1, chunk, in);
+      if (got == 0) {
+        ended = true;
+        break;
+      }
+      if (ok && std::fwrite(buf.data(), 1, got, out.get()) != got) ok = false;
+      missing -= static_cast<int64_t>(got);
+    }
+    if (out && std::fclose(out.release()) != 0) ok = false;
+    if (ok && written) written->push_back(*targets[i]);
+  }
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool IsDeviceName(std::string_view name) {
+  // The part before the first point decides, as for the system's devices.
+  std::string stem;
+  for (char c : name.substr(0, name.find('.'))) stem.push_back(Upper(c));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (std::string_view d : kFixed)
+    if (stem == d) return true;
+  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+      stem[3] >= '1' && stem[3] <= '9')
+    return true;
+  return false;
+}
+
+}  // namespace
+
+bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& count) {
+  FilePtr f = OpenForReading(fileName);
+  if (!f) return false;
+  std::array<uint8_t, kResourceBlockSize> block;
+  int64_t examined = 0;
+  int k = 1;  // position in the marker of the next byte to match, 1-based
+  bool found = false;
+  while (!found) {
+    const size_t got = std::fread(block.data(), 1, block.size(), f.get());
+    if (got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      ++examined;
+      if (static_cast<char>(block[i] - 1) == ResourceMarker[k - 1]) {
+        if (k == kResourceMarkerLength) {
+          found = true;
+          break;
+        }
+        ++k;
+      } else {
+        // The byte that broke the match is not tried again as a first byte.
+        k = 1;
+      }
+    }
+  }
+  if (!found) return false;
+  int32_t n = 0;
+  if (fseeko(f.get(), static_cast<off_t>(examined), SEEK_SET) != 0 || !ReadInt32(f.get(), n))
+    n = 0;
+  dataOffset = examined;
+  count = n;
+  return true;
+}
+
+void ExtractResources(const std::string& fileName, const std::vector<std::string>& names) {
+  FilePtr in;
+  int32_t count = 0;
+  if (!OpenContainer(fileName, in, count)) return;
+  std::vector<std::optional<std::string>> targets(names.begin(), names.end());
+  CopyEntries(in.get(), count, targets, nullptr);
+}
+
+bool IsSafeEntryName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return !IsDeviceName(name);
+}
+
+std::optional<std::string> SafeEntryPath(const std::string& folder, std::string_view name) {
+  if (!IsSafeEntryName(name)) return std::nullopt;
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  return path + Win1252ToUtf8(name);
+}
+
+ExtractResult ExtractResourcesInto(const std::string& fileName, const std::string& folder,
+                                   const std::vector<std::string>& names) {
+  ExtractResult result;
+  FilePtr in;
+  int32_t count = 0;
+  if (!OpenContainer(fileName, in, count)) return result;
+  result.Found = true;
+  std::vector<std::optional<std::string>> targets;
+  targets.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    targets.push_back(SafeEntryPath(folder, names[i]));
+    if (!targets.back() && static_cast<int64_t>(i) < count)
+      result.Refused.push_back(RefusedEntry{static_cast<int>(i + 1), names[i]});
+  }
+  CopyEntries(in.get(), count, targets, &result.Written);
+  return result;
+}
+
+}  // namespace qv

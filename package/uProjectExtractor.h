@@ -1,0 +1,60 @@
+#pragma once
+// The resource container appended to a saver: a marker, an entry count and a
+// run of length-prefixed entries. The entries carry no names; the caller
+// says where each one goes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// The marker as the player holds it. In the file each byte is stored one
+// higher, so the player's own copy of the text never matches.
+inline constexpr char ResourceMarker[] = "{QVRESROURCE}";
+inline constexpr int kResourceMarkerLength = 13;
+// Block size of the scan and of the copy.
+inline constexpr size_t kResourceBlockSize = 1001;
+
+// Scans the file for the shifted marker. On success gives the position just
+// after the marker and the entry count stored there (0 when fewer than four
+// bytes follow the marker). When it gives false neither result is set.
+bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& count);
+
+// Writes entry i (from 1) to names[i-1] for i up to the smaller of the entry
+// count and names.size(). A container cut short gives the entry being copied
+// the bytes that exist and every later target an empty file. A target that
+// cannot be written consumes exactly its entry's bytes, so later entries are
+// still extracted. Never throws.
+void ExtractResources(const std::string& fileName, const std::vector<std::string>& names);
+
+// True when `name` (an entry name from a header, Windows-1252) is a plain
+// file name that stays inside the folder it is extracted to: not empty, not
+// "." or "..", no '/' '\\' ':' or control character, and not a device name
+// such as CON, NUL, AUX, PRN, COM1..COM9 or LPT1..LPT9 (with or without an
+// extension).
+bool IsSafeEntryName(std::string_view name);
+
+// folder + "/" + the name in UTF-8, or nothing when the name is refused.
+std::optional<std::string> SafeEntryPath(const std::string& folder, std::string_view name);
+
+struct RefusedEntry {
+  int Entry = 0;     // 1-based entry number
+  std::string Name;  // the name as given
+};
+
+struct ExtractResult {
+  bool Found = false;                // a container was there
+  std::vector<std::string> Written;  // paths written, in entry order
+  std::vector<RefusedEntry> Refused;
+};
+
+// The safe form for names that come from outside (a header): entry i goes
+// to folder/names[i-1] when that name is safe; a refused name's entry is
+// skipped (its bytes consumed) and reported. A name given twice is written
+// twice; the later entry wins.
+ExtractResult ExtractResourcesInto(const std::string& fileName, const std::string& folder,
+                                   const std::vector<std::string>& names);
+
+}  // namespace qv
