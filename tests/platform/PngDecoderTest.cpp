@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <png.h>
+#include <zlib.h>
+
+#include "platform/PngDecoder.h"
+
+namespace qv {
+namespace {
+
+// Describes a PNG for libpng's writer: rows are given as packed sample bytes
+// exactly as the format stores them (big-endian 16-bit samples).
+struct PngSpec {
+  int width = 0, height = 0, colorType = 0, depth = 8;
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> paletteAlpha;  // tRNS for palette pictures
+  int transparentGrey = -1;           // tRNS for grey pictures
+  bool interlaced = false;
+};
+
+PngSpec Spec(int w, int h, int colorType, int depth, std::vector<std::vector<uint8_t>> rows) {
+  PngSpec s;
+  s.width = w, s.height = h, s.colorType = colorType, s.depth = depth, s.rows = std::move(rows);
+  return s;
+}
+
+void Append(png_structp png, png_bytep data, size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+std::vector<uint8_t> WritePng(const PngSpec& s) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, Append, nullptr);
+  png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
+  if (!s.paletteAlpha.empty())
+    png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
+  if (s.transparentGrey >= 0) {
+    png_color_16 grey{};
+    grey.gray = png_uint_16(s.transparentGrey);
+    png_set_tRNS(png, info, nullptr, 0, &grey);
+  }
+  png_write_info(png, info);
+  std::vector<png_bytep> rows;
+  for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Rewrites the size in IHDR (bytes 16..23) and its CRC, so that only the
+// size is wrong.
+void SetDeclaredSize(std::vector<uint8_t>& png, uint32_t w, uint32_t h) {
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = uint8_t(v >> (24 - 8 * i));
+  };
+  put(16, w);
+  put(20, h);
+  put(29, uint32_t(crc32(0, &png[12], 17)));  // chunk type + 13 data bytes
+}
+
+// 3 x 2 RGBA: opaque red, half green, clear blue / white at 1, 64, 255.
+PngSpec RgbaSpec() {
+  return Spec(3, 2, PNG_COLOR_TYPE_RGBA, 8,
+              {{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0},
+               {255, 255, 255, 1, 255, 255, 255, 64, 255, 255, 255, 255}});
+}
+
+// 4 x 1, 2-bit palette of three colours, the first fully clear and the second
+// half clear (tRNS shorter than the palette: the rest is opaque).
+PngSpec PaletteSpec() {
+  PngSpec s = Spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b00011000}});  // indexes 0 1 2 0
+  s.palette = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
+  s.paletteAlpha = {0, 128};
+  return s;
+}
+
+TEST(PngDecoder, AlphaIsKeptInPixelsAndInItsOwnPlane) {
+  const Picture pic = PngDecoder::Decode(WritePng(RgbaSpec()));
+  ASSERT_EQ(pic.Image.Width(), 3);
+  ASSERT_EQ(pic.Image.Height(), 2);
+  ASSERT_TRUE(pic.HasAlpha());
+  const std::vector<uint8_t> plane = {255, 128, 0, 1, 64, 255};
+  EXPECT_EQ(pic.Alpha, plane);
+  // Colours stay as stored (not premultiplied).
+  EXPECT_EQ(pic.Image.Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(pic.Image.Pixel(1, 0), 0x8000FF00u);
+  EXPECT_EQ(pic.Image.Pixel(2, 0), 0x000000FFu);
+  EXPECT_EQ(pic.Image.Pixel(1, 1), 0x40FFFFFFu);
+}
+
+TEST(PngDecoder, PaletteWithTransparencyExpands) {
+  const Picture pic = PngDecoder::Decode(WritePng(PaletteSpec()));
+  ASSERT_EQ(pic.Image.Width(), 4);
+  const std::vector<uint8_t> plane = {0, 128, 255, 0};
+  EXPECT_EQ(pic.Alpha, plane);
+  EXPECT_EQ(pic.Image.Pixel(0, 0), 0x000A141Eu);
+  EXPECT_EQ(pic.Image.Pixel(1, 0), 0x80C86432u);
+  EXPECT_EQ(pic.Image.Pixel(2, 0), 0xFF010203u);
+}
+
+TEST(PngDecoder, GreyDepthsAndTransparency) {
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> alpha;  // empty: no alpha plane expected
+  };
+  PngSpec greyTrns = Spec(3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 90, 255}});
+  greyTrns.transparentGrey = 90;
+  const Case cases[] = {
+      {"grey 1-bit", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}),
+       {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, {}},
+      {"grey 16-bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF}}),
+       {0xFF808080, 0xFFFFFFFF}, {}},
+      {"grey with tRNS", greyTrns, {0xFF000000, 0x005A5A5A, 0xFFFFFFFF}, {255, 0, 255}},
+      {"grey+alpha", Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{7, 9, 200, 255}}),
+       {0x09070707, 0xFFC8C8C8}, {9, 255}},
+      {"RGB 16-bit", Spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {{0x12, 0x12, 0x34, 0x34, 0x56, 0x56}}),
+       {0xFF123456}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture pic = PngDecoder::Decode(WritePng(c.spec));
+    ASSERT_EQ(pic.Image.Width() * pic.Image.Height(), int(c.pixels.size()));
+    for (size_t i = 0; i < c.pixels.size(); ++i)
+      EXPECT_EQ(pic.Image.Bits()[i], c.pixels[i]) << "pixel " << i;
+    EXPECT_EQ(pic.Alpha, c.alpha);
+  }
+}
+
+TEST(PngDecoder, InterlacedMatchesPlain) {
+  PngSpec plain = Spec(11, 9, PNG_COLOR_TYPE_RGB, 8, {});
+  for (int y = 0; y < 9; ++y) {
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 11; ++x) row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 25), uint8_t(x ^ y)});
+    plain.rows.push_back(row);
+  }
+  PngSpec interlaced = plain;
+  interlaced.interlaced = true;
+  const Picture a = PngDecoder::Decode(WritePng(plain));
+  const Picture b = PngDecoder::Decode(WritePng(interlaced));
+  EXPECT_FALSE(a.HasAlpha());
+  EXPECT_EQ(a.Image.Pixel(10, 8), 0xFFC8C802u);
+  EXPECT_TRUE(a.Image == b.Image);
+}
+
+TEST(PngDecoder, EveryTruncationFails) {
+  for (const PngSpec& spec : {PaletteSpec(), RgbaSpec()}) {
+    const std::vector<uint8_t> good = WritePng(spec);
+    ASSERT_NO_THROW(PngDecoder::Decode(good));
+    for (size_t n = 0; n < good.size(); ++n)
+      EXPECT_THROW(PngDecoder::Decode(std::span(good.data(), n)), PictureError) << "length " << n;
+  }
+}
+
+TEST(PngDecoder, MalformedFilesFailWithAPngMessage) {
+  const std::vector<uint8_t> good = WritePng(RgbaSpec());
+  struct Case {
+    const char* name;
+    uint32_t width, height;  // 0: keep
+    size_t flipAt;           // byte inverted; 0: none
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"side over the cap", 16385, 1, 0, "PNG: picture side too large"},
+      {"too many pixels", 10000, 10000, 0, "PNG: picture has too many pixels"},
+      {"large but within caps, tiny file", 8000, 8000, 0, "PNG: file too short"},
+      {"bad signature", 0, 0, 1, "PNG: no PNG signature"},
+      {"IHDR checksum", 0, 0, 30, "PNG: IHDR: CRC error"},
+      {"compressed data", 0, 0, good.size() - 16, "PNG: "},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    if (c.width) SetDeclaredSize(bad, c.width, c.height);
+    if (c.flipAt) bad[c.flipAt] ^= 0xFF;
+    try {
+      PngDecoder::Decode(bad);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const PictureError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << c.name << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv
