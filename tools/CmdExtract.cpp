@@ -1,12 +1,42 @@
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
+#include "package/uHeader.h"
+#include "package/uProjectExtractor.h"
+#include "platform/TextCodec.h"
 #include "tools/Commands.h"
 
 namespace qvtool {
 
-int Extract(int, char**) {
-  std::fprintf(stderr, "qvtool: this command is not built yet\n");
-  return 2;
+// qvtool extract FILE DIR: the header first, then every entry under the name
+// the header gives it, as a saver's session does. Names that would leave DIR
+// are refused and reported; status 1 when any was refused or FILE holds no
+// container.
+int Extract(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qvtool extract FILE DIR\n");
+    return 2;
+  }
+  const std::string file = argv[0], dir = argv[1];
+  int64_t offset = 0;
+  int32_t count = 0;
+  if (!qv::LocateResources(file, offset, count)) {
+    std::fprintf(stderr, "qvtool extract: %s holds no container\n", file.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(dir);
+  const std::string headerPath = (std::filesystem::path(dir) / qv::kHeaderFileName).string();
+  qv::ExtractResources(file, {headerPath});
+  qv::THeader header;
+  header.LoadFromFile(headerPath);
+  const std::vector<std::string> names = header.ResNames(count > 0 ? size_t(count) : 0);
+  const qv::ExtractResult r = qv::ExtractResourcesInto(file, dir, names);
+  for (const std::string& path : r.Written) std::printf("%s\n", path.c_str());
+  for (const qv::RefusedEntry& e : r.Refused)
+    std::fprintf(stderr, "qvtool extract: entry %d refused: unsafe name \"%s\"\n", e.Entry,
+                 qv::Win1252ToUtf8(e.Name).c_str());
+  return r.Refused.empty() ? 0 : 1;
 }
 
 }  // namespace qvtool

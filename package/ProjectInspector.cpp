@@ -1,0 +1,175 @@
+#include "package/ProjectInspector.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "package/uHeader.h"
+#include "package/uProjectExtractor.h"
+#include "package/uQVProject.h"
+#include "platform/TextCodec.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The stored sizes of the container's entries, up to where the file ends.
+Json EntrySizes(const std::string& path, int64_t dataOffset, int32_t count) {
+  Json sizes = Json::array();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return sizes;
+  if (fseeko(f, static_cast<off_t>(dataOffset + 4), SEEK_SET) == 0) {
+    for (int32_t i = 0; i < count; ++i) {
+      uint8_t b[4];
+      if (std::fread(b, 1, 4, f) != 4) break;
+      const auto size = static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
+                                             static_cast<uint32_t>(b[1]) << 8 |
+                                             static_cast<uint32_t>(b[2]) << 16 |
+                                             static_cast<uint32_t>(b[3]) << 24);
+      sizes.push_back(size);
+      if (size > 0 && fseeko(f, size, SEEK_CUR) != 0) break;
+    }
+  }
+  std::fclose(f);
+  return sizes;
+}
+
+Json HeaderJson(const THeader& h) {
+  Json res = Json::array();
+  for (const std::string& name : h.ResNames(65536)) res.push_back(Win1252ToUtf8(name));
+  return Json{{"ResCount", h.ResCount()},         {"Res", res},
+              {"Music", h.Music()},               {"MusicFile", Win1252ToUtf8(h.MusicFile())},
+              {"MusicVolume", h.MusicVolume()},   {"SoundVolume", h.SoundVolume()}};
+}
+
+Json Size(const Surface32& s) { return Json::array({s.Width(), s.Height()}); }
+
+Json ProjectJson(const TProject& p) {
+  std::map<uint32_t, int64_t> histogram;
+  for (int y = 0; y < p.Mask.Height(); ++y) {
+    const uint32_t* row = p.Mask.Row(y);
+    for (int x = 0; x < p.Mask.Width(); ++x) ++histogram[row[x]];
+  }
+  Json hist = Json::object();
+  for (const auto& [value, count] : histogram) {
+    char key[9];
+    std::snprintf(key, sizeof key, "%08X", value);
+    hist[key] = count;
+  }
+  Json waves = Json::array();
+  for (const TWaveParam& w : p.WaveParams)
+    waves.push_back(Json{{"Amplitude", w.Amplitude},   {"Frequency", w.Frequency},
+                         {"Speed", w.Speed},           {"WaveMode", w.WaveMode},
+                         {"HorzWave", w.HorzWave},     {"VertWave", w.VertWave},
+                         {"Perspective", w.Perspective}, {"Period", w.Period},
+                         {"Jitter", w.Jitter},         {"Reflection", w.Reflection}});
+  const TWeatherParam& w = p.WeatherParam;
+  Json sounds = Json::array();
+  for (int i = 0; i < p.SoundCount(); ++i) {
+    const TSoundParam& s = p.Sounds[i];
+    sounds.push_back(Json{{"FileName", Win1252ToUtf8(s.FileName)},
+                          {"PlayMode", s.PlayMode},
+                          {"MinDelay", s.MinDelay},
+                          {"MaxDelay", s.MaxDelay}});
+  }
+  const TExtraInfo& e = p.ExtraInfo;
+  return Json{
+      {"Title", Win1252ToUtf8(p.Title)},
+      {"Description", Win1252ToUtf8(p.Description)},
+      {"Background", Size(p.Background)},
+      {"Picture", Size(p.Picture)},
+      {"Mask", Size(p.Mask)},
+      {"MaskHistogram", hist},
+      {"WaveParams", waves},
+      {"WeatherParam",
+       Json{{"WeatherType", w.WeatherType}, {"Amount", w.Amount}, {"SpeedLevel", w.SpeedLevel},
+            {"SizeOrAngle", w.SizeOrAngle}, {"DropLength", w.DropLength}, {"Opacity", w.Opacity}}},
+      {"Sounds", sounds},
+      {"ExtraInfo",
+       Json{{"ExeFileName", Win1252ToUtf8(e.ExeFileName)},
+            {"ExeSound", e.ExeSound},
+            {"ExeMusicFile", Win1252ToUtf8(e.ExeMusicFile)},
+            {"ExeMusic", e.ExeMusic},
+            {"ScrFileName", Win1252ToUtf8(e.ScrFileName)},
+            {"ScrMusicFile", Win1252ToUtf8(e.ScrMusicFile)},
+            {"ScrMusic", e.ScrMusic},
+            {"ScrSound", e.ScrSound}}},
+      {"ObjectText", Win1252ToUtf8(p.ObjectText)},
+  };
+}
+
+// A private scratch folder, removed with everything in it at scope end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "qvinspect-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder");
+    path_ = tmpl;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+Inspection ProjectInspector::Inspect(const std::string& path) {
+  if (FILE* f = std::fopen(path.c_str(), "rb"))
+    std::fclose(f);
+  else
+    throw std::runtime_error("cannot open " + path);
+
+  Inspection r;
+  Json& j = r.Json;
+  int64_t dataOffset = 0;
+  int32_t count = 0;
+  const bool found = LocateResources(path, dataOffset, count);
+  TProject project;
+  if (found) {
+    j["container"] = Json{{"dataOffset", dataOffset},
+                          {"count", count},
+                          {"sizes", EntrySizes(path, dataOffset, count)}};
+    // Entry 1 is the header and entry 2 the project, whatever names the
+    // header gives them.
+    ScratchFolder scratch;
+    const std::string headerPath = scratch.File(kHeaderFileName);
+    const std::string projectPath = scratch.File("project.qvp");
+    ExtractResources(path, {headerPath, projectPath});
+    if (count >= 1) {
+      THeader header;
+      header.LoadFromFile(headerPath);
+      j["header"] = HeaderJson(header);
+    } else {
+      j["header"] = nullptr;
+    }
+    if (count >= 2) {
+      r.Loaded = project.Load(projectPath);
+      if (!r.Loaded) r.Reason = "the project did not load: " + project.LastError();
+    } else {
+      r.Reason = "the container holds no project entry";
+    }
+  } else {
+    j["container"] = nullptr;
+    j["header"] = nullptr;
+    r.Loaded = project.Load(path);
+    if (!r.Loaded)
+      r.Reason = project.LastError() == "Incorrect Project File!"
+                     ? path + " is neither a saver nor a project file"
+                     : "the project did not load: " + project.LastError();
+  }
+  j["loaded"] = r.Loaded;
+  j["project"] = ProjectJson(project);
+  return r;
+}
+
+}  // namespace qv
