@@ -1,0 +1,33 @@
+#pragma once
+// The frame loop's arithmetic: pacing, where a full-screen frame goes, and
+// the plain stretch of a windowed frame.
+#include <cstdint>
+
+#include "platform/Surface32.h"
+
+namespace qv {
+
+// Frames start at least this far apart.
+inline constexpr uint32_t kFrameSpacingMs = 32;
+
+// Milliseconds to sleep after a frame so that it started no sooner than
+// kFrameSpacingMs after the previous one; tick arithmetic is modulo 2^32.
+uint32_t PacingDelay(uint32_t nowTick, uint32_t lastFrameTick);
+
+struct TPoint {
+  int X = 0, Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+// Where a full-screen frame of frameW x frameH is copied, unscaled, on a
+// screen of screenW x screenH: centred (halves truncated toward zero, so a
+// picture larger than the screen shows its centre) unless Stretch is on and
+// Proportional off, in which case at the origin.
+TPoint FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
+                             bool proportional);
+
+// Scales the whole of `src` onto the whole of `dst` (nearest pixel, no
+// smoothing). Allocates nothing. An empty source leaves `dst` black.
+void StretchFrame(const Surface32& src, Surface32& dst);
+
+}  // namespace qv

@@ -1,0 +1,133 @@
+#include "saver/uSession.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "package/uProjectExtractor.h"
+#include "package/uQVProject.h"
+#include "platform/IniStore.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/TextCodec.h"
+#include "saver/uStartMode.h"
+
+namespace qv {
+
+// More entries than any real saver holds; keeps a damaged header from
+// asking for billions of names.
+static constexpr int32_t kMaxEntries = 4096;
+
+std::string StoredNameExtension(const std::string& storedName) {
+  return Win1252ToUtf8(FileExtension(storedName, "\\/:"));
+}
+
+TSession::TSession(std::string runtimeFolder, uid_t owner)
+    : runtimeFolder_(std::move(runtimeFolder)),
+      owner_(owner == static_cast<uid_t>(-1) ? ::geteuid() : owner) {}
+
+// Removes what a killed run left in a folder we own and have checked.
+static void RemoveLeftovers(const std::string& folder) {
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* dir = ::fdopendir(dfd);
+  if (!dir) {
+    ::close(dfd);
+    return;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    ::unlinkat(dfd, name.c_str(), 0);  // never follows a link; leaves folders
+  }
+  ::closedir(dir);
+}
+
+void TSession::PrepareSession(const std::string& programFile, TProject& project, bool withMusic,
+                              const std::string& folderSuffix) {
+  std::string runtime = runtimeFolder_.empty() ? PrivateRuntimeFolder() : runtimeFolder_;
+  if (runtime.empty()) throw SessionError("no private temporary folder is available");
+  if (runtime.back() != '/') runtime.push_back('/');
+  const std::string folder = runtime + FileNamePart(programFile) + folderSuffix;
+  SessionFolder = folder + "/";
+  HeaderPath = SessionFolder + kHeaderName;
+  ExtractedFiles.clear();
+  ProjectPath.clear();
+
+  if (!EnsurePrivateFolder(folder, owner_))
+    throw SessionError("cannot use the session folder " + folder);
+  RemoveLeftovers(folder);
+
+  ExtractResourcesInto(programFile, folder, {kHeaderName});
+  IniStore header;
+  header.LoadFile(HeaderPath);
+
+  int32_t available = 0;
+  int64_t offset = 0;
+  if (!LocateResources(programFile, offset, available)) available = 0;
+  const int32_t resCount = header.ReadInteger("Header", "ResCount", 0);
+  const int32_t count = std::clamp(std::min(resCount, available), 0, kMaxEntries);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i)
+    names.push_back(header.ReadString("Header", "Res" + std::to_string(i), ""));
+  ExtractResourcesInto(programFile, folder, names);
+  for (const std::string& name : names) {
+    const auto path = SafeEntryPath(folder, name);
+    ExtractedFiles.push_back(path ? *path : std::string());
+  }
+
+  if (withMusic) {
+    Music = header.ReadBool("Header", "Music", false);
+    const std::string musicFile = header.ReadString("Header", "MusicFile", "");
+    MusicVolume = header.ReadInteger("Header", "MusicVolume", 100);
+    SoundVolume = header.ReadInteger("Header", "SoundVolume", 100);
+    MusicPath = SessionFolder + "music" + StoredNameExtension(musicFile);
+  }
+
+  if (ExtractedFiles.size() >= 2 && !ExtractedFiles[1].empty()) {
+    ProjectPath = ExtractedFiles[1];
+    project.Load(ProjectPath);  // a failed load leaves an empty scene
+  }
+
+  RewriteReferences(project);
+}
+
+void TSession::RewriteReferences(TProject& project) const {
+  for (int i = 0; i < project.SoundCount(); ++i) {
+    std::string name = SessionFolder + "sound" + std::to_string(i) +
+                       StoredNameExtension(project.Sounds[i].FileName);
+    if (name.size() > 255) name.resize(255);
+    project.Sounds[i].FileName = name;
+  }
+  // Object file references: rewritten to "obj<i><ext>" once the object
+  // list holds objects (see TAnimObjects).
+}
+
+void TSession::DeleteProjectAndSounds(const TProject& project) const {
+  // Only names inside the session folder: a project whose references were
+  // never rewritten still holds the names it was authored with.
+  const auto inside = [&](const std::string& f) {
+    return !SessionFolder.empty() && f.size() > SessionFolder.size() &&
+           f.compare(0, SessionFolder.size(), SessionFolder) == 0;
+  };
+  for (int i = 0; i < project.SoundCount(); ++i)
+    if (inside(project.Sounds[i].FileName)) std::remove(project.Sounds[i].FileName.c_str());
+  if (inside(ProjectPath)) std::remove(ProjectPath.c_str());
+}
+
+void TSession::CleanSession() {
+  if (SessionFolder.empty()) return;
+  for (const std::string& f : ExtractedFiles)
+    if (!f.empty()) std::remove(f.c_str());
+  // The header was written by us whatever name the header gave it.
+  std::remove(HeaderPath.c_str());
+  const std::string folder = SessionFolder.substr(0, SessionFolder.size() - 1);
+  const std::string was = SessionFolder;
+  SessionFolder.clear();
+  ExtractedFiles.clear();
+  if (::rmdir(folder.c_str()) != 0) throw SessionError("cannot remove the session folder " + was);
+}
+
+}  // namespace qv

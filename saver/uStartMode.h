@@ -1,0 +1,57 @@
+#pragma once
+// Choice of the process's one mode from its arguments and its own file name.
+//
+// The first argument is upper-cased and cut to two characters, so "/s",
+// "/S5" and "S" all select the saver and "/c:1234" the configuration. A
+// program file with the ".EXE" extension runs every mode but the password
+// and preview forms as a saver in a normal window.
+//
+// Linux screen-saver daemons (XScreenSaver) start a saver with "-root" or
+// "-window-id ID" and may name the window in $XSCREENSAVER_WINDOW; those
+// forms are looked for first and run the show inside that window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class TStartMode {
+  None,      // unknown first argument: the process ends at once
+  Password,  // change the screen-saver password
+  Preview,   // draw the background into another program's window
+  Saver,     // the show, full screen or (".EXE") in a normal window
+  Config,    // the configuration dialog
+  Embedded,  // the show inside a host window (XScreenSaver)
+};
+
+struct TStartRequest {
+  TStartMode Mode = TStartMode::None;
+  std::string FirstArg;   // upper-cased, cut to two characters
+  std::string SecondArg;  // upper-cased
+  bool Windowed = false;  // the program file's extension is ".EXE"
+  // Embedded mode: the host window's id as given ("" means the root window).
+  std::string HostWindow;
+};
+
+// `args` are the arguments after the program name; `xscreensaverWindow` is
+// the value of $XSCREENSAVER_WINDOW, or null when it is not set.
+TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_view programPath,
+                              const char* xscreensaverWindow);
+
+// ASCII upper case.
+std::string UpperCase(std::string_view text);
+// The extension of a path's file-name part: from its last point on, point
+// included; empty when the file name has no point. Separators is the set of
+// characters that end a folder part.
+std::string FileExtension(std::string_view path, std::string_view separators = "/");
+// The file-name part after the last separator.
+std::string FileNamePart(std::string_view path, std::string_view separators = "/");
+bool HasExeExtension(std::string_view programPath);
+
+// A window id in decimal or, after "0x"/"0X", in hexadecimal; nothing for
+// an empty, malformed, zero or out-of-range text.
+std::optional<uint64_t> ParseWindowId(std::string_view text);
+
+}  // namespace qv
