@@ -1,0 +1,106 @@
+#include "effects/uSnow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "effects/EffectMath.h"
+#include "package/uCommonConst.h"
+#include "platform/Blend32.h"
+
+namespace qv {
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+void TSnow::SetCount(int32_t n) { Count = std::clamp(n, 0, kMaxCount); }
+
+void TSnow::Init() {
+  const int w = Surface ? Surface->Width() : 0;
+  const int h = Surface ? Surface->Height() : 0;
+  Flakes.assign(static_cast<size_t>(std::max(Count, 0)), TFlake{});
+  for (TFlake& f : Flakes) {
+    f.X = random_.Random(w);
+    f.Y = random_.Random(h);
+    f.Drift = 1 - random_.Random(3);
+    f.Size = MaxSize - random_.Random(3);
+  }
+}
+
+void TSnow::Step() {
+  if (!Surface) return;
+  const int w = Surface->Width(), h = Surface->Height();
+  // At normal speed a frame 70 ms after the previous one moves by k = 1.
+  const int level = std::clamp(SpeedLevel, 0, static_cast<int>(SpeedSteps.size()) - 1);
+  const double k = Elapsed / 70.0 * SpeedSteps[level] / 100.0 * SpeedPercent / 100.0;
+  const int64_t maxSize = MaxSize;
+  for (TFlake& f : Flakes) {
+    f.Y += f.Size * k;
+    f.X += f.Drift * k;
+    int64_t size = f.Size;
+    if (random_.Random(20) == 0) size += random_.Random(3) - 1;
+    if (f.X < 0)
+      f.X = w + random_.Random(50);
+    else if (f.X > w)
+      f.X = -random_.Random(50);
+    if (size < maxSize - 2) size = maxSize - 2;
+    if (size > maxSize) size = maxSize;
+    f.Size = ClampToInt32(size);
+    if (f.Y > h - 1) f.Y = -random_.Random(100);
+  }
+  for (const TFlake& f : Flakes) DrawFlake(RoundCoord(f.X), RoundCoord(f.Y), f.Size);
+}
+
+void TSnow::DrawFlake(int64_t x, int64_t y, int32_t size) {
+  if (!Surface) return;
+  Surface32& s = *Surface;
+  const double d = static_cast<double>(static_cast<int64_t>(MaxSize) - size);
+  const double o = Opacity;
+  uint32_t c1 = WithAlpha(kWhite, AlphaByte((250 - 60 * d) * o * 10 / 100));
+  uint32_t c2 = WithAlpha(kWhite, AlphaByte((180 - 60 * d) * o * 10 / 100));
+  BlendPixel(s, x, y, c1);
+  if (size == 2) {
+    c2 = WithAlpha(kWhite, AlphaByte(o * 800 / 100));
+    BlendPixel(s, x + 1, y, c2);
+    BlendPixel(s, x, y + 1, c2);
+  } else if (size == 3) {
+    c1 = WithAlpha(kWhite, AlphaByte(o * 2000 / 100));
+    c2 = WithAlpha(kWhite, AlphaByte(o * 600 / 100));
+    static constexpr int kArms[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    static constexpr int kCorners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (const auto& p : kArms) BlendPixel(s, x + p[0], y + p[1], c1);
+    for (const auto& p : kCorners) BlendPixel(s, x + p[0], y + p[1], c2);
+  } else if (size == 4) {
+    // With the centre: a 4 x 4 block without its corners.
+    static constexpr int kBlock[11][2] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {0, 2}, {1, -1},
+                                          {1, 0},  {1, 1},  {1, 2},  {2, 0}, {2, 1}};
+    for (const auto& p : kBlock) BlendPixel(s, x + p[0], y + p[1], c1);
+  } else if (size >= 5) {
+    // A fainter rim around a brighter core.
+    FillDisc(x, y, size / 2, c2);
+    FillDisc(x, y, size / 2 - 1, c1);
+  }
+}
+
+void TSnow::FillDisc(int64_t x, int64_t y, int64_t r, uint32_t color) {
+  if (!Surface || r < 0) return;
+  Surface32& s = *Surface;
+  const int64_t h = s.Height();
+  auto run = [&](int64_t i, int64_t row) {
+    const int64_t e = RoundCoord(std::sqrt(static_cast<double>((r - i) * (r + i))));
+    BlendHLine(s, x - e, x + e, row, color);
+  };
+  // Only the rows that meet the surface are visited, however large r is.
+  for (int64_t i = std::max<int64_t>(0, -y); i <= std::min(r, h - 1 - y); ++i) run(i, y + i);
+  for (int64_t i = std::max<int64_t>(1, y - (h - 1)); i <= std::min(r, y); ++i) run(i, y - i);
+}
+
+}  // namespace qv
