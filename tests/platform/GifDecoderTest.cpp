@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+
+#include "platform/GifDecoder.h"
+
+namespace qv {
+namespace {
+
+struct FrameSpec {
+  int left = 0, top = 0, width = 1, height = 1;
+  bool interlaced = false;
+  std::vector<GifColorType> local;
+  std::vector<uint8_t> indexes;  // row by row, top-down
+  bool control = false;          // write a graphic control extension
+  int delay = 0, disposal = 0, transparent = NO_TRANSPARENT_COLOR;
+};
+
+struct GifSpec {
+  int width = 1, height = 1, background = 0;
+  std::vector<GifColorType> global;
+  int loop = -1;  // -1: no loop extension
+  std::vector<FrameSpec> frames;
+};
+
+int Append(GifFileType* gif, const GifByteType* data, int n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + n);
+  return n;
+}
+
+// Rows of an interlaced frame are written in the file's pass order.
+std::vector<int> RowOrder(int height, bool interlaced) {
+  std::vector<int> order;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) order.push_back(y);
+    return order;
+  }
+  const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+  for (int p = 0; p < 4; ++p)
+    for (int y = start[p]; y < height; y += step[p]) order.push_back(y);
+  return order;
+}
+
+std::vector<uint8_t> WriteGif(const GifSpec& s) {
+  std::vector<uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, Append, &error);
+  EGifSetGifVersion(gif, true);
+  ColorMapObject* global =
+      s.global.empty() ? nullptr : GifMakeMapObject(int(s.global.size()), s.global.data());
+  EGifPutScreenDesc(gif, s.width, s.height, 8, s.background, global);
+  GifFreeMapObject(global);
+  if (s.loop >= 0) {
+    const GifByteType loop[3] = {1, GifByteType(s.loop & 0xFF), GifByteType(s.loop >> 8)};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+    EGifPutExtensionBlock(gif, 3, loop);
+    EGifPutExtensionTrailer(gif);
+  }
+  for (const FrameSpec& f : s.frames) {
+    if (f.control) {
+      GraphicsControlBlock gcb{};
+      gcb.DisposalMode = f.disposal;
+      gcb.DelayTime = f.delay;
+      gcb.TransparentColor = f.transparent;
+      GifByteType ext[4];
+      EGifGCBToExtension(&gcb, ext);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    }
+    ColorMapObject* local = f.local.empty() ? nullptr : GifMakeMapObject(int(f.local.size()), f.local.data());
+    EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local);
+    GifFreeMapObject(local);
+    std::vector<GifPixelType> row(f.width);
+    for (int y : RowOrder(f.height, f.interlaced)) {
+      std::copy_n(f.indexes.begin() + y * f.width, f.width, row.begin());
+      EGifPutLine(gif, row.data(), f.width);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  return out;
+}
+
+std::vector<uint8_t> Ramp(int n, int modulo) {
+  std::vector<uint8_t> v(n);
+  for (int i = 0; i < n; ++i) v[i] = uint8_t(i * 7 % modulo);
+  return v;
+}
+
+// Screen 6 x 11, four global colours, loops 3 times. Frame 1: the whole
+// screen, interlaced, 20 cs, disposal 1, index 2 transparent. Frame 2: a
+// 3 x 2 patch at (2, 4) with its own two colours, 7 cs, restore to
+// background (2), no transparency.
+GifSpec Animation() {
+  GifSpec s;
+  s.width = 6, s.height = 11, s.background = 3, s.loop = 3;
+  s.global = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  FrameSpec a;
+  a.width = 6, a.height = 11, a.interlaced = true, a.indexes = Ramp(66, 4);
+  a.control = true, a.delay = 20, a.disposal = 1, a.transparent = 2;
+  FrameSpec b;
+  b.left = 2, b.top = 4, b.width = 3, b.height = 2, b.indexes = {0, 1, 1, 0, 0, 1};
+  b.local = {{9, 8, 7}, {6, 5, 4}};
+  b.control = true, b.delay = 7, b.disposal = 2;
+  s.frames = {a, b};
+  return s;
+}
+
+TEST(GifDecoder, FramesControlValuesAndColourTables) {
+  const GifImage img = GifDecoder::Decode(WriteGif(Animation()));
+  EXPECT_EQ(img.ScreenWidth, 6);
+  EXPECT_EQ(img.ScreenHeight, 11);
+  EXPECT_EQ(img.BackgroundIndex, 3);
+  EXPECT_EQ(img.LoopCount, 3);
+  EXPECT_EQ(img.GlobalColors, (std::vector<uint32_t>{0x000000, 0xFF0000, 0x00FF00, 0x0000FF}));
+  ASSERT_EQ(img.Frames.size(), 2u);
+
+  const GifFrame& a = img.Frames[0];
+  EXPECT_EQ(a.Width, 6);
+  EXPECT_EQ(a.Height, 11);
+  EXPECT_TRUE(a.LocalColors.empty());
+  EXPECT_EQ(a.Indexes, Ramp(66, 4)) << "interlaced rows must come back in picture order";
+  EXPECT_EQ(a.DelayCs, 20);
+  EXPECT_EQ(a.Disposal, 1);
+  EXPECT_EQ(a.TransparentIndex, 2);
+
+  const GifFrame& b = img.Frames[1];
+  EXPECT_EQ(b.Left, 2);
+  EXPECT_EQ(b.Top, 4);
+  EXPECT_EQ(b.Width, 3);
+  EXPECT_EQ(b.Height, 2);
+  EXPECT_EQ(b.LocalColors, (std::vector<uint32_t>{0x090807, 0x060504}));
+  EXPECT_EQ(b.Indexes, (std::vector<uint8_t>{0, 1, 1, 0, 0, 1}));
+  EXPECT_EQ(b.DelayCs, 7);
+  EXPECT_EQ(b.Disposal, 2);
+  EXPECT_EQ(b.TransparentIndex, -1);
+}
+
+TEST(GifDecoder, PlainFileHasNoLoopAndNoControlValues) {
+  GifSpec s;
+  s.width = 4, s.height = 2;
+  s.global = {{1, 2, 3}, {4, 5, 6}};
+  FrameSpec f;
+  // Reaches past the right and bottom edges of the screen: kept as stored.
+  f.left = 3, f.top = 1, f.width = 2, f.height = 3, f.indexes = {1, 0, 0, 1, 1, 1};
+  s.frames = {f};
+  const GifImage img = GifDecoder::Decode(WriteGif(s));
+  EXPECT_EQ(img.LoopCount, -1);
+  ASSERT_EQ(img.Frames.size(), 1u);
+  const GifFrame& g = img.Frames[0];
+  EXPECT_EQ(g.DelayCs, 0);
+  EXPECT_EQ(g.Disposal, 0);
+  EXPECT_EQ(g.TransparentIndex, -1);
+  EXPECT_EQ(g.Left + g.Width, 5);
+  EXPECT_EQ(g.Top + g.Height, 4);
+  EXPECT_EQ(g.Indexes, f.indexes);
+}
+
+TEST(GifDecoder, LoopForeverAndEmptyScreenTakesFrameExtent) {
+  GifSpec s = Animation();
+  s.loop = 0;
+  s.width = 0, s.height = 0;
+  const GifImage img = GifDecoder::Decode(WriteGif(s));
+  EXPECT_EQ(img.LoopCount, 0);
+  EXPECT_EQ(img.ScreenWidth, 6);
+  EXPECT_EQ(img.ScreenHeight, 11);
+}
+
+TEST(GifDecoder, EveryTruncationFailsAndNamesTheFrame) {
+  const std::vector<uint8_t> good = WriteGif(Animation());
+  ASSERT_NO_THROW(GifDecoder::Decode(good));
+  bool sawFrame2 = false;
+  for (size_t n = 0; n < good.size(); ++n) {
+    try {
+      GifDecoder::Decode(std::span(good.data(), n));
+      ADD_FAILURE() << "length " << n << ": no error";
+    } catch (const PictureError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("GIF: ", 0), 0u) << what;
+      sawFrame2 |= what == "GIF: file ends inside frame 2";
+    }
+  }
+  EXPECT_TRUE(sawFrame2);
+}
+
+TEST(GifDecoder, MalformedFilesFailBeforeAllocating) {
+  const std::vector<uint8_t> good = WriteGif(Animation());
+  // Byte offsets: signature 0..5, screen width 6..7 and height 8..9; the
+  // global table (4 x 3 bytes) ends at 25; the loop extension takes 19
+  // bytes, the control extension 8, so frame 1's descriptor starts at 52
+  // (0x2C, left, top, width at 57, height at 59).
+  ASSERT_EQ(good[52], 0x2C);
+  auto put16 = [](std::vector<uint8_t>& v, size_t at, int value) {
+    v[at] = uint8_t(value), v[at + 1] = uint8_t(value >> 8);
+  };
+  struct Case {
+    const char* name;
+    size_t at;  // where a 16-bit value goes; 0: patch the signature
+    int value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"screen side over the cap", 6, 16385, "GIF: picture side too large"},
+      {"frame side over the cap", 57, 16385, "GIF: frame 1: picture side too large"},
+      {"frame of too many pixels", 57, 10000, "GIF: frame 1: picture has too many pixels"},
+      {"frame too big for the bytes left", 57, 8000, "GIF: file too short for frame 1"},
+      {"empty frame", 59, 0, "GIF: frame 1: empty"},
+      {"bad signature", 0, 0, "GIF: not a GIF file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    if (c.at == 0) bad[3] = '7';
+    else put16(bad, c.at, c.value);
+    if (c.at == 57) put16(bad, 59, c.value);  // square frames
+    try {
+      GifDecoder::Decode(bad);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const PictureError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(GifDecoder, FrameCountIsCapped) {
+  GifSpec s;
+  s.global = {{0, 0, 0}, {1, 1, 1}};
+  FrameSpec f;
+  f.indexes = {1};
+  s.frames.assign(GifDecoder::kMaxFrames + 1, f);
+  try {
+    GifDecoder::Decode(WriteGif(s));
+    ADD_FAILURE() << "no error";
+  } catch (const PictureError& e) {
+    EXPECT_STREQ(e.what(), "GIF: more than 4096 frames");
+  }
+  s.frames.resize(GifDecoder::kMaxFrames);
+  EXPECT_EQ(GifDecoder::Decode(WriteGif(s)).Frames.size(), GifDecoder::kMaxFrames);
+}
+
+}  // namespace
+}  // namespace qv
