@@ -1,0 +1,70 @@
+#pragma once
+// Small helpers for the package tests: a scratch folder, file bytes, and
+// little-endian byte building.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qvpkgtest-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+inline void WriteFile(const std::string& path, const Bytes& b) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& s) {
+  WriteFile(path, Bytes(s.begin(), s.end()));
+}
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::string& path) {
+  const Bytes b = ReadFile(path);
+  return std::string(b.begin(), b.end());
+}
+
+inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+inline void AppendI32(Bytes& b, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int s = 0; s < 32; s += 8) b.push_back(static_cast<uint8_t>(u >> s));
+}
+inline Bytes Repeat(uint8_t value, size_t n) { return Bytes(n, value); }
+
+// The container marker as stored: each byte of "{QVRESROURCE}" plus one.
+inline Bytes StoredMarker() {
+  Bytes m;
+  for (char c : std::string("{QVRESROURCE}")) m.push_back(static_cast<uint8_t>(c + 1));
+  return m;
+}
+
+}  // namespace qvtest
