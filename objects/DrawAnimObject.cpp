@@ -1,0 +1,43 @@
+#include "objects/DrawAnimObject.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+// FlipSurface := MainSurface mirrored left to right, in one pass; resized
+// only when the picture's size changed.
+void CopyMirrored(const Surface32& src, Surface32& dst) {
+  if (dst.Width() != src.Width() || dst.Height() != src.Height())
+    dst.SetSize(src.Width(), src.Height());
+  dst.Mode = src.Mode;
+  const int w = src.Width();
+  for (int y = 0; y < src.Height(); ++y) {
+    const uint32_t* s = src.Row(y);
+    uint32_t* d = dst.Row(y) + w;
+    for (int x = 0; x < w; ++x) *--d = s[x];
+  }
+}
+
+template <typename Kernel>
+void Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
+  object.ApplyPendingPaint();
+  if (!object.Showing) return;
+  const bool flipped = object.Flipped;
+  if (flipped) CopyMirrored(object.MainSurface, object.FlipSurface);
+  BlendRule rule;
+  if (!object.GetBlendRule(flipped, rule)) return;
+  if (flipped) object.FlipSurface.MasterAlpha = rule.Master;
+  kernel(target, object.ScreenRect(), rule);
+}
+
+}  // namespace
+
+void DrawAnimObject(TAnimObject& object, Surface32& target) { Draw(object, target, StretchBlend); }
+
+void DrawAnimObjectReference(TAnimObject& object, Surface32& target) {
+  Draw(object, target, StretchBlendReference);
+}
+
+}  // namespace qv

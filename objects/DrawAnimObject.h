@@ -1,0 +1,18 @@
+#pragma once
+// Draws one animated object onto the frame being composed: applies a GIF
+// paint that is due, then, when the object is showing and bears a picture,
+// draws it into its screen rectangle (mirrored through FlipSurface when
+// Flipped), stretched with nearest-pixel resampling, blended by the kind's
+// rule, clipped to the target. Main thread only; call it for every object
+// in list order.
+#include "objects/uAnimObject.h"
+#include "platform/Surface32.h"
+
+namespace qv {
+
+void DrawAnimObject(TAnimObject& object, Surface32& target);
+
+// The reference form of the same draw (plain per-pixel kernel), for tests.
+void DrawAnimObjectReference(TAnimObject& object, Surface32& target);
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include "objects/ObjectFiles.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/TextCodec.h"
+
+namespace qv {
+
+std::string FileNamePart(std::string_view path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string UpperExtension(std::string_view path) {
+  const std::string name = FileNamePart(path);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return ext;
+}
+
+static std::string WithSlash(std::string s) {
+  if (!s.empty() && s.back() != '/') s.push_back('/');
+  return s;
+}
+
+std::string GetProgramFilesFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return WithSlash(data);
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return WithSlash(home) + ".local/share/";
+  return "";
+}
+
+std::string GetSharedFolder() {
+  const std::string base = GetProgramFilesFolder();
+  return base.empty() ? "" : base + "Corvane/Common/";
+}
+
+std::string SharedImagePath(std::string_view stored) {
+  const std::string name = FileNamePart(stored);
+  const std::string folder = GetSharedFolder();
+  if (folder.empty() || name.empty() || name == "." || name == "..") return "";
+  return folder + "images/" + LocalPath(name);
+}
+
+static bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n;
+    uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+std::string LocalPath(std::string_view stored) {
+  return IsValidUtf8(stored) ? std::string(stored) : Win1252ToUtf8(stored);
+}
+
+bool PictureFileExists(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxPictureFileBytes;
+}
+
+std::vector<uint8_t> ReadPictureFile(const std::string& path) {
+  if (!PictureFileExists(path)) throw std::runtime_error("not a readable picture file: " + path);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw std::runtime_error("cannot open " + path);
+  std::vector<uint8_t> data;
+  unsigned char buf[65536];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (data.size() + got > kMaxPictureFileBytes) {
+      std::fclose(f);
+      throw std::runtime_error("picture file too large: " + path);
+    }
+    data.insert(data.end(), buf, buf + got);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw std::runtime_error("cannot read " + path);
+  return data;
+}
+
+}  // namespace qv

@@ -1,0 +1,196 @@
+#include "objects/StretchBlend.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qv {
+
+namespace {
+
+// v / 255 for 0 <= v <= 65025 without a division.
+inline uint32_t Div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline uint32_t BlendPixel(uint32_t f, uint32_t b, uint32_t m) {
+  const uint32_t inv = 255 - m;
+  uint32_t rb = (f & 0xFF00FFu) * m + (b & 0xFF00FFu) * inv;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  const uint32_t g = Div255(((f >> 8) & 0xFF) * m + ((b >> 8) & 0xFF) * inv);
+  return (m << 24) | rb | (g << 8);
+}
+
+inline uint32_t PlaneWeight(uint32_t a, uint32_t master) { return a * master / 255; }
+
+void BlendSpanScalar(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,
+                     const BlendRule& rule) {
+  const uint32_t master = rule.Master;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t f = src[i];
+    if (rule.Keyed && f == rule.Key) continue;
+    const uint32_t m = weights ? PlaneWeight(weights[i], master) : master;
+    dst[i] = BlendPixel(f, dst[i], m);
+  }
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time: channels widened to 16 bits, two pixels a register.
+inline __m128i Div255x16(__m128i v) {
+  const __m128i one = _mm_set1_epi16(1);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i Blend4(__m128i f, __m128i b, __m128i m32) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c255 = _mm_set1_epi16(255);
+  // Spread each pixel's weight over its four bytes, then widen.
+  __m128i mBytes = _mm_or_si128(m32, _mm_slli_epi32(m32, 8));
+  mBytes = _mm_or_si128(mBytes, _mm_slli_epi32(mBytes, 16));
+  const __m128i mLo = _mm_unpacklo_epi8(mBytes, zero), mHi = _mm_unpackhi_epi8(mBytes, zero);
+  const __m128i fLo = _mm_unpacklo_epi8(f, zero), fHi = _mm_unpackhi_epi8(f, zero);
+  const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+  const __m128i vLo = _mm_add_epi16(_mm_mullo_epi16(fLo, mLo),
+                                    _mm_mullo_epi16(bLo, _mm_sub_epi16(c255, mLo)));
+  const __m128i vHi = _mm_add_epi16(_mm_mullo_epi16(fHi, mHi),
+                                    _mm_mullo_epi16(bHi, _mm_sub_epi16(c255, mHi)));
+  const __m128i rgb = _mm_packus_epi16(Div255x16(vLo), Div255x16(vHi));
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  return _mm_or_si128(_mm_and_si128(rgb, colourMask), _mm_slli_epi32(m32, 24));
+}
+
+void BlendSpanSse2(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,
+                   const BlendRule& rule) {
+  const __m128i master = _mm_set1_epi32(rule.Master);
+  const __m128i key = _mm_set1_epi32(static_cast<int>(rule.Key));
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i m32 = master;
+    if (weights) {
+      int32_t w4;
+      __builtin_memcpy(&w4, weights + i, 4);
+      const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w4), zero);
+      // a * master / 255, exact for products up to 65025.
+      const __m128i prod = _mm_mullo_epi16(a16, _mm_set1_epi16(rule.Master));
+      const __m128i q = _mm_srli_epi16(
+          _mm_add_epi16(prod, _mm_add_epi16(_mm_set1_epi16(1), _mm_srli_epi16(prod, 8))), 8);
+      m32 = _mm_unpacklo_epi16(q, zero);
+    }
+    __m128i out = Blend4(f, b, m32);
+    if (rule.Keyed) {
+      const __m128i keep = _mm_cmpeq_epi32(f, key);
+      out = _mm_or_si128(_mm_and_si128(keep, b), _mm_andnot_si128(keep, out));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  if (i < count) BlendSpanScalar(dst + i, src + i, weights ? weights + i : nullptr, count - i, rule);
+}
+#endif
+
+// Visible part of `dest` on the target, and the index of its first column
+// and row inside `dest`.
+// Wider destinations are not drawn: no sane object reaches this size, and it
+// keeps every side length within int range.
+constexpr int64_t kMaxDestSide = 1 << 30;
+
+struct Span {
+  Rect clip;
+  bool empty;
+};
+
+Span ClipDest(const Surface32& target, Rect dest, const BlendRule& rule) {
+  Span s{ClipRect(dest, target.Width(), target.Height()), false};
+  s.empty = !rule.Source || rule.Source->Empty() || dest.Empty() || s.clip.Empty() ||
+            int64_t{dest.Right} - dest.Left > kMaxDestSide ||
+            int64_t{dest.Bottom} - dest.Top > kMaxDestSide;
+  return s;
+}
+
+}  // namespace
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,
+               const BlendRule& rule) {
+#if defined(__SSE2__)
+  BlendSpanSse2(dst, src, weights, count, rule);
+#else
+  BlendSpanScalar(dst, src, weights, count, rule);
+#endif
+}
+
+void StretchBlend(Surface32& target, Rect dest, const BlendRule& rule) {
+  const Span span = ClipDest(target, dest, rule);
+  if (span.empty) return;
+  const Surface32& src = *rule.Source;
+  const int64_t sw = src.Width(), sh = src.Height();
+  const int64_t dw = int64_t{dest.Right} - dest.Left, dh = int64_t{dest.Bottom} - dest.Top;
+  const Rect c = span.clip;
+  const bool direct = dw == sw && !(rule.WeightPlane && rule.PlaneMirrored);
+
+  // Gathered source pixels and weights for one chunk of a row.
+  constexpr int kChunk = 256;
+  uint32_t pix[kChunk];
+  uint8_t wts[kChunk];
+
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const int sy = NearestSource(int64_t{y} - dest.Top, sh, dh);
+    const uint32_t* srow = src.Row(sy);
+    const uint8_t* wrow = rule.WeightPlane ? rule.WeightPlane + sy * sw : nullptr;
+    uint32_t* drow = target.Row(y);
+    if (direct) {
+      const int64_t sx0 = int64_t{c.Left} - dest.Left;
+      BlendSpan(drow + c.Left, srow + sx0, wrow ? wrow + sx0 : nullptr, c.Width(), rule);
+      continue;
+    }
+    for (int x0 = c.Left; x0 < c.Right; x0 += kChunk) {
+      const int n = std::min(kChunk, c.Right - x0);
+      // Source column of the chunk's first pixel, then stepped exactly:
+      // numerator (2i + 1) * sw over denominator 2 * dw.
+      const int64_t den = 2 * dw;
+      const int64_t num0 = (2 * (int64_t{x0} - dest.Left) + 1) * sw;
+      int64_t sx = num0 / den, rem = num0 % den;
+      const int64_t stepQ = (2 * sw) / den, stepR = (2 * sw) % den;
+      for (int i = 0; i < n; ++i) {
+        pix[i] = srow[sx];
+        if (wrow) wts[i] = wrow[rule.PlaneMirrored ? sw - 1 - sx : sx];
+        sx += stepQ;
+        rem += stepR;
+        if (rem >= den) {
+          rem -= den;
+          ++sx;
+        }
+      }
+      BlendSpan(drow + x0, pix, wrow ? wts : nullptr, n, rule);
+    }
+  }
+}
+
+void StretchBlendReference(Surface32& target, Rect dest, const BlendRule& rule) {
+  const Span span = ClipDest(target, dest, rule);
+  if (span.empty) return;
+  const Surface32& src = *rule.Source;
+  const int sw = src.Width(), sh = src.Height();
+  for (int y = span.clip.Top; y < span.clip.Bottom; ++y)
+    for (int x = span.clip.Left; x < span.clip.Right; ++x) {
+      const int sx = NearestSource(x - dest.Left, sw, int64_t{dest.Right} - dest.Left);
+      const int sy = NearestSource(y - dest.Top, sh, int64_t{dest.Bottom} - dest.Top);
+      const uint32_t f = src.Pixel(sx, sy);
+      if (rule.Keyed && f == rule.Key) continue;
+      uint32_t m = rule.Master;
+      if (rule.WeightPlane) {
+        const int wx = rule.PlaneMirrored ? sw - 1 - sx : sx;
+        m = rule.WeightPlane[static_cast<size_t>(sy) * sw + wx] * m / 255;
+      }
+      const uint32_t b = target.Pixel(x, y);
+      uint32_t out = m << 24;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t fc = (f >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+        out |= ((fc * m + bc * (255 - m)) / 255) << shift;
+      }
+      target.SetPixel(x, y, out);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+#include "objects/uImgObject.h"
+
+#include "objects/ColorValue.h"
+#include "objects/ObjectFiles.h"
+#include "platform/PictureLoader.h"
+
+namespace qv {
+
+TImgObject::TImgObject(Clock& clock) : TAnimImgObject(clock) {
+  MainSurface.Mode = DrawMode::Custom;
+  FlipSurface.Mode = DrawMode::Custom;
+}
+
+TImgObject::~TImgObject() { EndWorker(); }
+
+void TImgObject::ReadTypeDescription(std::string_view text) {
+  Store.SetText(text);
+  const std::string sec = SectionName();
+  Filename = Store.ReadString(sec, "Filename", Filename);
+  Transparent = Store.ReadBool(sec, "Transparent", true);
+  const int32_t typeDefault = UpperExtension(Filename) == ".PNG" ? 0 : 1;
+  TransparentType = static_cast<uint8_t>(Store.ReadInteger(sec, "TransparentType", typeDefault));
+  TransparentColor = Store.ReadInteger(sec, "TransparentColor", TransparentColor);
+  ReadDescription(text);
+}
+
+void TImgObject::WriteDescription(std::string& text) {
+  TAnimObject::WriteDescription(text);
+  const std::string sec = SectionName();
+  Store.WriteString(sec, "ObjType", "IMG");
+  Store.WriteString(sec, "Filename", Filename);
+  Store.WriteBool(sec, "Transparent", Transparent);
+  Store.WriteInteger(sec, "TransparentType", TransparentType);
+  Store.WriteInteger(sec, "TransparentColor", TransparentColor);
+  text = Store.ToText("\r\n");
+}
+
+void TImgObject::Prepare() {
+  if (!PictureFileExists(LocalPath(Filename))) {
+    const std::string shared = SharedImagePath(Filename);
+    if (!shared.empty()) Filename = shared;
+  }
+  if (!PictureFileExists(LocalPath(Filename))) return;  // stays unprepared
+  LoadImage(Filename);
+  RestingAlpha = RestingWeight(Opacity);
+  MasterAlpha = RestingAlpha;
+  TAnimObject::Prepare();
+}
+
+void TImgObject::LoadImage(const std::string& path) {
+  const std::string local = LocalPath(path);
+  if (!PictureFileExists(local)) return;
+  Picture pic = PictureLoader::Decode(ReadPictureFile(local));
+  MainSurface = std::move(pic.Image);
+  MainSurface.Mode = DrawMode::Custom;
+  HasAlpha = false;
+  AlphaLoaded = false;
+  AlphaPlane.clear();
+  const size_t pixels = static_cast<size_t>(MainSurface.Width()) * MainSurface.Height();
+  if (UpperExtension(path) == ".PNG") {
+    HasAlpha = true;
+    // Palette transparency (tRNS) counts as an alpha channel too.
+    AlphaLoaded = pic.Alpha.size() == pixels && pixels > 0;
+    if (AlphaLoaded)
+      AlphaPlane = std::move(pic.Alpha);
+    else
+      AlphaPlane.assign(pixels, 255);
+  }
+  KeyColor = MainSurface.Empty() ? 0 : MainSurface.Pixel(0, MainSurface.Height() - 1);
+  if (TransparentType == 2) KeyColor = ColorValueToPixel(TransparentColor);
+  FlipSurface.SetSize(MainSurface.Width(), MainSurface.Height());
+  FlipSurface.Mode = DrawMode::Custom;
+  ImageWidth = MainSurface.Width();
+  ImageHeight = MainSurface.Height();
+}
+
+bool TImgObject::GetBlendRule(bool flipped, BlendRule& rule) {
+  rule = BlendRule{};
+  rule.Source = flipped ? &FlipSurface : &MainSurface;
+  rule.Key = KeyColor;
+  const auto master = static_cast<uint8_t>(MasterAlpha.Get());
+  if (!HasAlpha) {
+    rule.Keyed = Transparent;
+    rule.Master = master;
+    return true;
+  }
+  // PNG files: the alpha channel under the master alpha, or a key colour
+  // with full weight, or everything at full weight.
+  if (Transparent && TransparentType == 0) {
+    if (AlphaLoaded) {
+      rule.WeightPlane = AlphaPlane.data();
+      rule.PlaneMirrored = flipped;
+      rule.Master = master;
+    }
+    return true;
+  }
+  rule.Keyed = Transparent;
+  return true;
+}
+
+}  // namespace qv

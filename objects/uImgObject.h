@@ -1,0 +1,35 @@
+#pragma once
+// A still picture (BMP, JPEG, PNG, or the first frame of a GIF) drawn with
+// a key colour that is not drawn, or, for PNG files, with the alpha channel
+// as a per-pixel weight scaled by the master alpha.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "objects/uAnimImgObject.h"
+
+namespace qv {
+
+class TImgObject : public TAnimImgObject {
+ public:
+  explicit TImgObject(Clock& clock = SystemClock::Instance());
+  ~TImgObject() override;
+
+  // Finds the file (the shared images folder when it is missing), loads it,
+  // sets the resting weight and places the object. A file found nowhere
+  // leaves the object unprepared; a file that cannot be decoded throws.
+  void Prepare() override;
+  void WriteDescription(std::string& text) override;
+  // Slot 5: the kind keys, then the base keys.
+  virtual void ReadTypeDescription(std::string_view text);
+
+  void LoadImage(const std::string& path);
+  bool GetBlendRule(bool flipped, BlendRule& rule) override;
+
+  bool HasAlpha = false;     // the file name ends in ".PNG"
+  bool AlphaLoaded = false;  // AlphaPlane holds the PNG's alpha channel
+  std::vector<uint8_t> AlphaPlane;
+};
+
+}  // namespace qv
