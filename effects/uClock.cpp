@@ -88,15 +88,19 @@ THandAngles TClock::HandAngles(const TimeOfDay& t) {
   return THandAngles{30.0 * h + t.Minute / 2.0, 6.0 * t.Minute, 6.0 * t.Second};
 }
 
-void TClock::DrawHands() {
+THandEnds TClock::HandEnds(const TimeOfDay& t) const {
   const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const double rLong = static_cast<double>(Round(cy * 8 / 10.0));
   const double rShort = static_cast<double>(Round(cy * 5 / 10.0));
-  const THandAngles angles = HandAngles(time_->LocalTime());
-  const TPoint c{cx, cy};
-  const TPoint sec = OnCircle(cx, cy, angles.Second, rLong);
-  const TPoint min = OnCircle(cx, cy, angles.Minute, rLong);
-  const TPoint hour = OnCircle(cx, cy, angles.Hour, rShort);
+  const THandAngles angles = HandAngles(t);
+  return THandEnds{OnCircle(cx, cy, angles.Hour, rShort), OnCircle(cx, cy, angles.Minute, rLong),
+                   OnCircle(cx, cy, angles.Second, rLong)};
+}
+
+void TClock::DrawHands() {
+  const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
+  const THandEnds ends = HandEnds(time_->LocalTime());
+  const TPoint c{cx, cy}, sec = ends.Second, min = ends.Minute, hour = ends.Hour;
   const uint32_t main = MainColor();
 
   DrawBar(Offset(c, 1), Offset(min, 1), 1, kShadowHand);

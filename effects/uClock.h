@@ -24,6 +24,11 @@ struct THandAngles {
   double Hour = 0, Minute = 0, Second = 0;
 };
 
+// Outer ends of the hands on Face; they all start at its centre.
+struct THandEnds {
+  TPoint Hour, Minute, Second;
+};
+
 class TClock {
  public:
   // `time` gives the local time; it must outlive the clock.
@@ -50,6 +55,9 @@ class TClock {
   // The hour in 12-hour form (12 for midnight and noon) moves half a degree
   // a minute; minutes and seconds move 6 degrees a step.
   static THandAngles HandAngles(const TimeOfDay& t);
+  // The second and minute hands reach Round(cy × 8 / 10) from the centre,
+  // the hour hand Round(cy × 5 / 10), with cx, cy the centre of Face.
+  THandEnds HandEnds(const TimeOfDay& t) const;
 
   Surface32 Face;
   std::array<TPoint, 61> DialOuter{};  // marks 1..60; [0] unused
