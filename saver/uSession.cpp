@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
-#include "platform/IniStore.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/TextCodec.h"
 #include "saver/uStartMode.h"
@@ -19,10 +19,6 @@ namespace qv {
 // More entries than any real saver holds; keeps a damaged header from
 // asking for billions of names.
 static constexpr int32_t kMaxEntries = 4096;
-
-std::string StoredNameExtension(const std::string& storedName) {
-  return Win1252ToUtf8(FileExtension(storedName, "\\/:"));
-}
 
 TSession::TSession(std::string runtimeFolder, uid_t owner)
     : runtimeFolder_(std::move(runtimeFolder)),
@@ -61,17 +57,14 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   RemoveLeftovers(folder);
 
   ExtractResourcesInto(programFile, folder, {kHeaderName});
-  IniStore header;
-  header.LoadFile(HeaderPath);
+  THeader header;
+  header.LoadFromFile(HeaderPath);
 
   int32_t available = 0;
   int64_t offset = 0;
   if (!LocateResources(programFile, offset, available)) available = 0;
-  const int32_t resCount = header.ReadInteger("Header", "ResCount", 0);
-  const int32_t count = std::clamp(std::min(resCount, available), 0, kMaxEntries);
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < count; ++i)
-    names.push_back(header.ReadString("Header", "Res" + std::to_string(i), ""));
+  const std::vector<std::string> names =
+      header.ResNames(static_cast<size_t>(std::clamp(available, 0, kMaxEntries)));
   ExtractResourcesInto(programFile, folder, names);
   for (const std::string& name : names) {
     const auto path = SafeEntryPath(folder, name);
@@ -79,11 +72,11 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   }
 
   if (withMusic) {
-    Music = header.ReadBool("Header", "Music", false);
-    const std::string musicFile = header.ReadString("Header", "MusicFile", "");
-    MusicVolume = header.ReadInteger("Header", "MusicVolume", 100);
-    SoundVolume = header.ReadInteger("Header", "SoundVolume", 100);
-    MusicPath = SessionFolder + "music" + StoredNameExtension(musicFile);
+    Music = header.Music();
+    const std::string musicFile = header.MusicFile();
+    MusicVolume = header.MusicVolume();
+    SoundVolume = header.SoundVolume();
+    MusicPath = SessionFolder + Win1252ToUtf8(MusicEntryName(musicFile));
   }
 
   if (ExtractedFiles.size() >= 2 && !ExtractedFiles[1].empty()) {
@@ -96,8 +89,8 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
 
 void TSession::RewriteReferences(TProject& project) const {
   for (int i = 0; i < project.SoundCount(); ++i) {
-    std::string name = SessionFolder + "sound" + std::to_string(i) +
-                       StoredNameExtension(project.Sounds[i].FileName);
+    std::string name =
+        SessionFolder + Win1252ToUtf8(SoundEntryName(i, project.Sounds[i].FileName));
     if (name.size() > 255) name.resize(255);
     project.Sounds[i].FileName = name;
   }

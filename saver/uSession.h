@@ -67,9 +67,4 @@ class TSession {
   uid_t owner_;
 };
 
-// The extension of a stored file name (often a Windows path such as
-// "C:\Sounds\surf.WAV"): from the last point after the last '\', '/' or
-// ':' on, point included; empty when there is none.
-std::string StoredNameExtension(const std::string& storedName);
-
 }  // namespace qv

@@ -1,0 +1,75 @@
+// The player's entry point: one mode per process, chosen from the first
+// argument and the program file's extension.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Preview.h"
+#include "config/uSettings.h"
+#include "platform/InstanceLock.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/StopSignals.h"
+#include "saver/FStndAlneScr.h"
+#include "saver/uStartMode.h"
+
+using namespace qv;
+
+static constexpr const char* kInstanceName = "QVStndAlneScreenSaverSemaphore";
+
+int main(int argc, char** argv) {
+  std::string program = ProgramFilePath();
+  if (program.empty()) program = argc > 0 ? argv[0] : "";
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const TStartRequest req = ChooseStartMode(args, program, std::getenv("XSCREENSAVER_WINDOW"));
+
+  switch (req.Mode) {
+    case TStartMode::None:
+      return 0;
+    case TStartMode::Password:
+      return 0;  // no password-change service on this system
+    default:
+      break;
+  }
+
+  uint64_t hostWindow = 0;
+  std::string lockName = kInstanceName;
+  if (req.Mode == TStartMode::Embedded) {
+    if (!req.HostWindow.empty()) {
+      const auto id = ParseWindowId(req.HostWindow);
+      if (!id) {
+        std::fprintf(stderr, "StandAloneScr: \"%s\" is not a window id\n", req.HostWindow.c_str());
+        return 1;
+      }
+      hostWindow = *id;
+    }
+    // One show per host window: XScreenSaver runs one process per monitor.
+    lockName += "." + (hostWindow ? std::to_string(hostWindow) : std::string("root"));
+  }
+
+  const std::string runtime = PrivateRuntimeFolder();
+  InstanceLock guard;
+  if (guard.Acquire(runtime, lockName) == InstanceLock::Result::Busy) return 0;
+  InstallStopSignals();
+
+  switch (req.Mode) {
+    case TStartMode::Preview:
+      return RunPreview(program, req.SecondArg, runtime);
+    case TStartMode::Saver:
+    case TStartMode::Embedded: {
+      TSaverOptions options;
+      options.ProgramFile = program;
+      options.Windowed = req.Windowed;
+      options.Embedded = req.Mode == TStartMode::Embedded;
+      options.HostWindow = hostWindow;
+      options.RuntimeFolder = runtime;
+      TfmStndAlneScr form(options);
+      return form.Run();
+    }
+    case TStartMode::Config:
+      std::fprintf(stderr, "StandAloneScr: the configuration dialog is not built yet\n");
+      return 2;
+    default:
+      return 0;
+  }
+}

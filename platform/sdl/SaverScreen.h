@@ -1,0 +1,33 @@
+#pragma once
+// Where a saver's frames go: a window of our own (SDL) or a window that
+// another program owns (X11 id, for previews and XScreenSaver). Frames are
+// copied unscaled at an offset; everything outside them stays black.
+#include <string>
+
+#include "platform/Surface32.h"
+
+namespace qv {
+
+struct ScreenEvent {
+  enum Kind { None, MouseMove, MouseDown, KeyDown, Resized, Close };
+  Kind Type = None;
+  int X = 0, Y = 0;  // MouseMove: position; Resized: new client size
+};
+
+class SaverScreen {
+ public:
+  virtual ~SaverScreen() = default;
+  // Client-area size.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // One pending event, false when there is none.
+  virtual bool PollEvent(ScreenEvent& event) = 0;
+  // Copies `frame` with its top-left at (x, y), clipped; the rest of the
+  // client area stays black.
+  virtual void Present(const Surface32& frame, int x, int y) = 0;
+  // Reads back what the client area shows (for checks); false when the
+  // platform cannot.
+  virtual bool Capture(Surface32& out) = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,171 @@
+#include "platform/sdl/SdlScreen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv {
+
+std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string& title,
+                                             std::string& error) {
+  // Stop signals are ours: they end the show through its normal close.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlScreen> s(new SdlScreen);
+  s->fullScreen_ = fullScreen;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 640, h = 480;
+  if (fullScreen) {
+    SDL_Rect r{0, 0, 640, 480};
+    SDL_GetDisplayBounds(0, &r);
+    x = r.x;
+    y = r.y;
+    w = r.w;
+    h = r.h;
+    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SKIP_TASKBAR;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
+  s->window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
+  if (!s->window_) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return s;
+}
+
+SdlScreen::~SdlScreen() {
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlScreen::Show() {
+  SDL_ShowWindow(window_);
+  needClear_ = true;
+}
+
+void SdlScreen::DisplaySize(int& width, int& height) const {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(0, &r) != 0) SDL_GetWindowSize(window_, &r.w, &r.h);
+  width = r.w;
+  height = r.h;
+}
+
+void SdlScreen::Place(int left, int top, int width, int height) {
+  SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+  SDL_SetWindowPosition(window_, left, top);
+  needClear_ = true;
+}
+
+void SdlScreen::SetStayOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE); }
+
+void SdlScreen::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlScreen::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+int SdlScreen::Width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int SdlScreen::Height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+bool SdlScreen::PollEvent(ScreenEvent& event) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        event = ScreenEvent{ScreenEvent::Close, 0, 0};
+        return true;
+      case SDL_MOUSEMOTION:
+        event = ScreenEvent{ScreenEvent::MouseMove, e.motion.x, e.motion.y};
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+        event = ScreenEvent{ScreenEvent::MouseDown, e.button.x, e.button.y};
+        return true;
+      case SDL_KEYDOWN:
+        event = ScreenEvent{ScreenEvent::KeyDown, 0, 0};
+        return true;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          event = ScreenEvent{ScreenEvent::Close, 0, 0};
+          return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          needClear_ = true;
+          event = ScreenEvent{ScreenEvent::Resized, e.window.data1, e.window.data2};
+          return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) needClear_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void SdlScreen::Present(const Surface32& frame, int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  if (s != lastSurface_) {
+    lastSurface_ = s;
+    needClear_ = true;
+  }
+  const bool clear = needClear_;
+  if (clear) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    needClear_ = false;
+  }
+  const Rect from = ClipRect(Rect{-x, -y, s->w - x, s->h - y}, frame.Width(), frame.Height());
+  SDL_Rect to{from.Left + x, from.Top + y, from.Width(), from.Height()};
+  if (!from.Empty()) {
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const Uint32 fmt = s->format->format;
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
+      // Same layout as ours; the fourth byte is made opaque.
+      for (int row = 0; row < to.h; ++row) {
+        const uint32_t* src = frame.Row(from.Top + row) + from.Left;
+        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(to.y + row) * s->pitch) + to.x;
+        for (int i = 0; i < to.w; ++i) dst[i] = src[i] | 0xFF000000u;
+      }
+    } else {
+      SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_ARGB8888, frame.Row(from.Top) + from.Left,
+                        frame.Width() * 4, fmt,
+                        base + static_cast<size_t>(to.y) * s->pitch + static_cast<size_t>(to.x) * s->format->BytesPerPixel,
+                        s->pitch);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  }
+  if (clear || from.Empty())
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+}
+
+bool SdlScreen::Capture(Surface32& out) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return false;
+  out.SetSize(s->w, s->h);
+  if (out.Empty()) return true;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const int rc = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, out.Bits(), s->w * 4);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return rc == 0;
+}
+
+}  // namespace qv

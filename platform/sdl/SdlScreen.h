@@ -1,0 +1,46 @@
+#pragma once
+// The saver's own window on SDL2, drawn through the window surface (no
+// renderer). Full screen: borderless, covering the primary display. Otherwise
+// an ordinary resizable window.
+#include <memory>
+#include <string>
+
+#include "platform/sdl/SaverScreen.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace qv {
+
+class SdlScreen final : public SaverScreen {
+ public:
+  // Initialises SDL video (leaving signals to the caller) and creates the
+  // window, hidden. Gives null and an error text on failure.
+  static std::unique_ptr<SdlScreen> Create(bool fullScreen, const std::string& title,
+                                           std::string& error);
+  ~SdlScreen() override;
+
+  void Show();
+  // Size of the primary display.
+  void DisplaySize(int& width, int& height) const;
+  // Windowed: client size w x h, top-left at (left, top) on the display.
+  void Place(int left, int top, int width, int height);
+  void SetStayOnTop(bool on);
+  void SetCursorVisible(bool visible);
+  void SetTitle(const std::string& utf8);
+
+  int Width() const override;
+  int Height() const override;
+  bool PollEvent(ScreenEvent& event) override;
+  void Present(const Surface32& frame, int x, int y) override;
+  bool Capture(Surface32& out) override;
+
+ private:
+  SdlScreen() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* lastSurface_ = nullptr;
+  bool fullScreen_ = false;
+  bool needClear_ = true;
+};
+
+}  // namespace qv

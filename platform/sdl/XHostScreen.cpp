@@ -1,0 +1,171 @@
+#include "platform/sdl/XHostScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/StopSignals.h"
+
+namespace qv {
+
+namespace {
+
+// Xlib reports protocol errors through one process-wide handler; a bad
+// window id must be an answer, not the end of the process.
+int gXError = 0;
+int RecordXError(Display*, XErrorEvent* e) {
+  gXError = e->error_code;
+  return 0;
+}
+
+}  // namespace
+
+struct XHostScreen::Impl {
+  Display* Dpy = nullptr;
+  GC Gc = nullptr;
+  Visual* Vis = nullptr;
+  int Depth = 0;
+};
+
+std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& error) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    error = "cannot open the X display";
+    return nullptr;
+  }
+  XSetErrorHandler(RecordXError);
+  const Window win = windowId ? static_cast<Window>(windowId) : DefaultRootWindow(dpy);
+  gXError = 0;
+  XWindowAttributes a{};
+  const Status ok = XGetWindowAttributes(dpy, win, &a);
+  XSync(dpy, False);
+  if (!ok || gXError) {
+    char text[64];
+    std::snprintf(text, sizeof text, "no window with id 0x%lx", static_cast<unsigned long>(win));
+    error = text;
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  if ((a.depth != 24 && a.depth != 32) || !a.visual || a.visual->red_mask != 0xFF0000 ||
+      a.visual->green_mask != 0xFF00 || a.visual->blue_mask != 0xFF) {
+    error = "the window's visual is not 24-bit true colour";
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  std::unique_ptr<XHostScreen> s(new XHostScreen);
+  s->x_ = std::make_unique<Impl>();
+  s->x_->Dpy = dpy;
+  s->x_->Vis = a.visual;
+  s->x_->Depth = a.depth;
+  s->window_ = win;
+  s->width_ = a.width;
+  s->height_ = a.height;
+  // Structure events only: input stays with the window's owner.
+  XSelectInput(dpy, win, StructureNotifyMask);
+  s->x_->Gc = XCreateGC(dpy, win, 0, nullptr);
+  XSync(dpy, False);
+  return s;
+}
+
+XHostScreen::~XHostScreen() {
+  if (!x_ || !x_->Dpy) return;
+  XSelectInput(x_->Dpy, window_, NoEventMask);
+  if (x_->Gc) XFreeGC(x_->Dpy, x_->Gc);
+  XCloseDisplay(x_->Dpy);
+}
+
+bool XHostScreen::WaitViewable(int timeoutMs) {
+  for (int waited = 0;; waited += 20) {
+    XWindowAttributes a{};
+    gXError = 0;
+    if (!XGetWindowAttributes(x_->Dpy, window_, &a) || gXError) return false;
+    if (a.map_state == IsViewable) {
+      width_ = a.width;
+      height_ = a.height;
+      return true;
+    }
+    if (waited >= timeoutMs || StopRequested()) return false;
+    usleep(20000);
+  }
+}
+
+bool XHostScreen::PollEvent(ScreenEvent& event) {
+  while (XPending(x_->Dpy) > 0) {
+    XEvent e;
+    XNextEvent(x_->Dpy, &e);
+    if (e.type == DestroyNotify && e.xdestroywindow.window == window_) {
+      event = ScreenEvent{ScreenEvent::Close, 0, 0};
+      return true;
+    }
+    if (e.type == ConfigureNotify && e.xconfigure.window == window_ &&
+        (e.xconfigure.width != width_ || e.xconfigure.height != height_)) {
+      width_ = e.xconfigure.width;
+      height_ = e.xconfigure.height;
+      needClear_ = true;
+      event = ScreenEvent{ScreenEvent::Resized, width_, height_};
+      return true;
+    }
+    if (e.type == MapNotify) needClear_ = true;
+  }
+  return false;
+}
+
+void XHostScreen::Present(const Surface32& frame, int x, int y) {
+  Display* dpy = x_->Dpy;
+  if (needClear_) {
+    XSetForeground(dpy, x_->Gc, BlackPixel(dpy, DefaultScreen(dpy)));
+    XFillRectangle(dpy, window_, x_->Gc, 0, 0, static_cast<unsigned>(width_),
+                   static_cast<unsigned>(height_));
+    needClear_ = false;
+  }
+  const Rect from = ClipRect(Rect{-x, -y, width_ - x, height_ - y}, frame.Width(), frame.Height());
+  if (!from.Empty()) {
+    // An image header over the frame's own rows: nothing is copied or
+    // allocated on our side.
+    XImage img{};
+    img.width = frame.Width();
+    img.height = frame.Height();
+    img.format = ZPixmap;
+    img.data = reinterpret_cast<char*>(const_cast<uint32_t*>(frame.Bits()));
+    img.byte_order = LSBFirst;
+    img.bitmap_unit = 32;
+    img.bitmap_bit_order = LSBFirst;
+    img.bitmap_pad = 32;
+    img.depth = x_->Depth;
+    img.bytes_per_line = frame.Width() * 4;
+    img.bits_per_pixel = 32;
+    img.red_mask = 0xFF0000;
+    img.green_mask = 0xFF00;
+    img.blue_mask = 0xFF;
+    if (XInitImage(&img)) {
+      XPutImage(dpy, window_, x_->Gc, &img, from.Left, from.Top, from.Left + x, from.Top + y,
+                static_cast<unsigned>(from.Width()), static_cast<unsigned>(from.Height()));
+    }
+  }
+  // One frame in flight at most: the server has drawn this one before the
+  // next is made.
+  XSync(dpy, False);
+}
+
+bool XHostScreen::Capture(Surface32& out) {
+  if (width_ <= 0 || height_ <= 0) return false;
+  gXError = 0;
+  XImage* img = XGetImage(x_->Dpy, window_, 0, 0, static_cast<unsigned>(width_),
+                          static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+  if (!img || gXError) {
+    if (img) XDestroyImage(img);
+    return false;
+  }
+  out.SetSize(width_, height_);
+  for (int yy = 0; yy < height_; ++yy) {
+    uint32_t* row = out.Row(yy);
+    for (int xx = 0; xx < width_; ++xx)
+      row[xx] = static_cast<uint32_t>(XGetPixel(img, xx, yy)) | 0xFF000000u;
+  }
+  XDestroyImage(img);
+  return true;
+}
+
+}  // namespace qv

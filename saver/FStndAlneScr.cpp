@@ -1,0 +1,257 @@
+#include "saver/FStndAlneScr.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "engine/uAnimEngine.h"
+#include "engine/uResizer.h"
+#include "package/uQVProject.h"
+#include "platform/StopSignals.h"
+#include "platform/TextCodec.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/XHostScreen.h"
+#include "saver/uFrameRules.h"
+
+namespace qv {
+
+static constexpr const char* kAppTitle = "QV Screen Saver";
+
+static void SleepMs(uint32_t ms) {
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);  // a stop signal cuts it short; the loop then closes
+}
+
+TfmStndAlneScr::TfmStndAlneScr(TSaverOptions options)
+    : options_(std::move(options)),
+      session_(options_.RuntimeFolder),
+      input_(options_.Windowed || options_.Embedded),
+      clock_(SystemClock::Instance()) {}
+
+TfmStndAlneScr::~TfmStndAlneScr() {
+  if (!closing_) FormClose();
+  if (!destroyed_) FormDestroy();
+}
+
+void TfmStndAlneScr::Close() {
+  if (FormCloseQuery()) closeAsked_ = true;
+}
+
+bool TfmStndAlneScr::FormCreate() {
+  std::string error;
+  if (options_.Embedded) {
+    screen_ = XHostScreen::Open(options_.HostWindow, error);
+  } else {
+    auto sdl = SdlScreen::Create(!options_.Windowed, kAppTitle, error);
+    sdl_ = sdl.get();
+    screen_ = std::move(sdl);
+  }
+  if (!screen_) {
+    std::fprintf(stderr, "StandAloneScr: %s\n", error.c_str());
+    exitStatus_ = 1;
+    return false;
+  }
+  return true;
+}
+
+void TfmStndAlneScr::FormShow() {
+  if (sdl_) sdl_->Show();
+  random_.Seed(clock_.Ticks());                    // 1
+  CreateSoundPlayer();                             // 2
+  project_ = std::make_unique<TProject>();         // 3
+  try {                                            // 4
+    session_.PrepareSession(options_.ProgramFile, *project_, true,
+                            options_.Embedded ? "." + std::to_string(options_.HostWindow) : "");
+  } catch (const std::exception& e) {
+    // No session: the window stays black until it is closed.
+    std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
+    return;
+  }
+  SetSoundVolume(session_.SoundVolume);            // 5
+  settings_ = ReadSaverSettings(SettingsPathFor(options_.ProgramFile), session_.Music);  // 6
+  if (options_.Windowed) settings_.ShowClock = false;
+  engine_ = std::make_unique<TAnimEngine>(clock_);  // 7
+
+  const Surface32& bg = project_->Background;       // 8
+  if (options_.Windowed && sdl_) {
+    FormResize(sdl_->Width(), sdl_->Height());
+    int sw = 0, sh = 0;
+    sdl_->DisplaySize(sw, sh);
+    const int w = bg.Empty() ? 640 : bg.Width();
+    const int h = bg.Empty() ? 480 : bg.Height();
+    sdl_->Place((sw - w) / 2, (sh - h) / 2, w, h);
+    FormResize(w, h);
+  }
+  sceneTargetW_ = screen_->Width();
+  sceneTargetH_ = screen_->Height();
+  if (options_.Windowed) {
+    sceneTargetW_ = windowSurface_.Width();
+    sceneTargetH_ = windowSurface_.Height();
+  }
+  try {
+    if (settings_.Stretch)                          // 9
+      ResizeScene(settings_.Proportional, *project_, sceneTargetW_, sceneTargetH_);
+    if (settings_.Music) StartMusic(session_.MusicPath, session_.MusicVolume);  // 10
+    project_->SetSpeed(settings_.Speed);            // 11
+    engine_->SetProject(*project_);                 // 12
+    engine_->ShowClock = settings_.ShowClock;
+    engine_->Clock().Corner = static_cast<uint8_t>(settings_.ClockPos);
+    engine_->Prepare();
+    engine_->SetWeather(project_->WeatherParam.WeatherType > 0);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
+    engine_.reset();
+  }
+  input_.ResetPosition();                           // 13
+  idleInstalled_ = true;                            // 14
+  if (sdl_ && !options_.Windowed) {                 // 15
+    sdl_->SetStayOnTop(true);
+    sdl_->SetCursorVisible(false);
+  }
+  if (settings_.Sound) StartSoundSchedule();        // 16
+  if (sdl_) sdl_->SetTitle(Win1252ToUtf8(project_->Title));  // 17
+}
+
+void TfmStndAlneScr::IdleFrame() {
+  if (closing_) return;
+  try {
+    if (engine_) engine_->NextFrame();
+    SoundScheduleStep();
+    if (closing_) return;
+    RenderFrame();
+  } catch (...) {
+    // A failing frame is skipped; the next one runs.
+  }
+  const uint32_t delay = PacingDelay(clock_.Ticks(), lastFrameTick_);
+  if (delay > 0) SleepMs(delay);
+  lastFrameTick_ = clock_.Ticks();
+}
+
+void TfmStndAlneScr::RenderFrame() {
+  static const Surface32 kNothing;
+  const Surface32& frame = engine_ ? engine_->GetFrame() : kNothing;
+  if (scaleToWindow_) {
+    StretchFrame(frame, windowSurface_);
+    if (options_.Windowed) {
+      screen_->Present(windowSurface_, 0, 0);
+      return;
+    }
+    const TPoint at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), windowSurface_.Width(),
+                                            windowSurface_.Height(), settings_.Stretch,
+                                            settings_.Proportional);
+    screen_->Present(windowSurface_, at.X, at.Y);
+    return;
+  }
+  const TPoint at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), frame.Width(),
+                                          frame.Height(), settings_.Stretch, settings_.Proportional);
+  screen_->Present(frame, at.X, at.Y);
+}
+
+void TfmStndAlneScr::FormMouseMove(int x, int y) {
+  if (input_.MouseMove(x, y)) Close();
+}
+
+void TfmStndAlneScr::FormMouseDown() {
+  if (input_.MouseDown()) Close();
+}
+
+void TfmStndAlneScr::FormKeyDown() {
+  if (input_.KeyDown()) Close();
+}
+
+// No password check on this system: closing is always allowed.
+bool TfmStndAlneScr::FormCloseQuery() { return true; }
+
+void TfmStndAlneScr::FormClose() {
+  try {
+    StopMusic();                                   // 1
+    idleInstalled_ = false;                        // 2
+    if (project_) session_.DeleteProjectAndSounds(*project_);  // 3
+    closing_ = true;                               // 4
+    engine_.reset();                               // 5
+    project_.reset();
+    if (sdl_ && !options_.Windowed) sdl_->SetCursorVisible(true);  // 6
+    FreeSoundPlayer();                             // 7
+  } catch (...) {
+    closing_ = true;
+  }
+}
+
+void TfmStndAlneScr::FormResize(int width, int height) {
+  if (options_.Windowed) {
+    windowSurface_.SetSize(width, height);
+    scaleToWindow_ = true;
+    return;
+  }
+  // A host window that changed size after the scene was made for it: the
+  // frame is scaled to the new size by the same rules.
+  if (!options_.Embedded || (width == sceneTargetW_ && height == sceneTargetH_) || !engine_) {
+    scaleToWindow_ = false;
+    windowSurface_.Clear();
+    return;
+  }
+  const Surface32& frame = engine_->GetFrame();
+  if (!settings_.Stretch || frame.Empty()) {
+    scaleToWindow_ = false;
+    return;
+  }
+  const SceneSize fit = FitScene(settings_.Proportional, frame.Width(), frame.Height(), width, height);
+  windowSurface_.SetSize(fit.Width, fit.Height);
+  scaleToWindow_ = !windowSurface_.Empty();
+}
+
+void TfmStndAlneScr::FormDestroy() {
+  destroyed_ = true;
+  windowSurface_.Clear();
+  try {
+    session_.CleanSession();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
+  }
+  sdl_ = nullptr;
+  screen_.reset();
+}
+
+void TfmStndAlneScr::HandleEvents() {
+  ScreenEvent e;
+  while (screen_ && !closeAsked_ && screen_->PollEvent(e)) {
+    switch (e.Type) {
+      case ScreenEvent::MouseMove: FormMouseMove(e.X, e.Y); break;
+      case ScreenEvent::MouseDown: FormMouseDown(); break;
+      case ScreenEvent::KeyDown: FormKeyDown(); break;
+      case ScreenEvent::Resized: FormResize(e.X, e.Y); break;
+      case ScreenEvent::Close: Close(); break;
+      case ScreenEvent::None: break;
+    }
+  }
+  if (StopRequested()) Close();
+}
+
+bool TfmStndAlneScr::Capture(Surface32& out) { return screen_ && screen_->Capture(out); }
+
+int TfmStndAlneScr::Run() {
+  if (!FormCreate()) {
+    FormClose();
+    FormDestroy();
+    return exitStatus_;
+  }
+  FormShow();
+  while (!closeAsked_) {
+    HandleEvents();
+    if (closeAsked_) break;
+    if (idleInstalled_) {
+      IdleFrame();
+    } else {
+      RenderFrame();  // no show: black, still waiting for input
+      SleepMs(kFrameSpacingMs);
+    }
+    ++frames_;
+    if (options_.AfterFrame) options_.AfterFrame(frames_);
+    if (options_.MaxFrames > 0 && frames_ >= options_.MaxFrames) Close();
+  }
+  FormClose();
+  FormDestroy();
+  return exitStatus_;
+}
+
+}  // namespace qv
