@@ -1,0 +1,154 @@
+#include "engine/uAnimEngine.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "platform/Round.h"
+
+namespace qv {
+
+TAnimEngine::TAnimEngine(qv::Clock& clock) : timeSource_(&clock) {
+  for (int i = 0; i <= 360; ++i) CosTable[i] = std::cos(i * std::numbers::pi / 180);
+}
+
+TAnimEngine::~TAnimEngine() = default;
+
+void TAnimEngine::SetProject(TProject& project) {
+  Project = &project;
+  Background = &project.Background;
+  Mask = &project.Mask;
+  WaveParams = &project.WaveParams;
+  SpeedPercent = project.Speed;
+  Objects = &project.Objects;
+}
+
+int32_t TAnimEngine::WeatherType() const {
+  return Project ? Project->WeatherParam.WeatherType : 0;
+}
+
+bool TAnimEngine::UsesComposition() const {
+  return WeatherOn || (Objects && !Objects->Empty()) || ShowClock;
+}
+
+void TAnimEngine::Prepare() {
+  LastTick = timeSource_->Ticks();
+
+  Width = Background ? Background->Width() : 0;
+  Height = Background ? Background->Height() : 0;
+  // Starting from the background (rather than a blank surface) keeps the
+  // first frame, drawn below, a whole picture.
+  WaveSurface.SetSize(Width, Height);
+  if (Background) WaveSurface.CopyFrom(*Background, 0, 0);
+
+  ClockOverlay.ClockColor = 0xFFFFFF;
+  ClockOverlay.ClockAlpha = 180;
+  if (ShowClock) {
+    const int32_t side = Round32(Width / 8.0);
+    ClockOverlay.SetSize(side, side);
+  }
+
+  if (WeatherType() > 0 || (Objects && !Objects->Empty()) || ShowClock)
+    Composition.SetSize(Width, Height);
+
+  if (!fixedSeed_) random_.Seed(timeSource_->Ticks());
+  Phase.fill(0);
+
+  HasReflection = false;
+  if (WaveParams)
+    for (const TWaveParam& p : *WaveParams) HasReflection = HasReflection || p.Reflection != 0;
+  if (HasReflection) {
+    ReflectionPicture.SetSize(Width, Height);
+    ReflectionPicture.CopyFrom(*Background, 0, 0);
+  } else {
+    ReflectionPicture.Clear();
+  }
+
+  WaveSource = Background;
+  if (HasReflection) {
+    BuildReflection();
+    WaveSource = &ReflectionPicture;
+  }
+  BuildRegionMap();
+  BuildColumnOffsets();
+  BuildRowSpans();
+
+  StartObjects();
+  SetWeather(WeatherOn);
+  NextFrame();
+
+  if (Background) WaveSurface.CopyFrom(*Background, 0, 0);
+}
+
+void TAnimEngine::SetWeather(bool on) {
+  WeatherOn = on;
+  // A switched-on weather draws on Composition, so make sure it has the
+  // scene's size even when the owner switches weather on for a project
+  // whose record says none.
+  if (on && (Composition.Width() != Width || Composition.Height() != Height))
+    Composition.SetSize(Width, Height);
+  MakeWeather();
+}
+
+void TAnimEngine::NextFrame() {
+  const uint32_t now = timeSource_->Ticks();
+  const uint32_t dt = now - LastTick;
+  LastTick = now;
+
+  if (WaveParams) {
+    if (!WaveSource || WaveSource->Width() != Width || WaveSource->Height() != Height)
+      throw std::logic_error("the scene changed size since Prepare");
+    StartValues();
+    for (int y = 0; y < Height; ++y) {
+      for (int i = 0; i < kLayers; ++i)
+        if (RegionTop[i] <= y && y <= RegionBottom[i]) RowValues(i, y);
+      WaveRow(y);
+    }
+    AdvancePhases(dt);
+  }
+
+  if (UsesComposition()) {
+    // Sized here only if the owner turned the clock on after Prepare.
+    if (Composition.Width() != Width || Composition.Height() != Height)
+      Composition.SetSize(Width, Height);
+    Composition.CopyFrom(WaveSurface, 0, 0);
+  }
+  DrawObjects();
+  if (WeatherOn) StepWeather(dt);
+  if (ShowClock) DrawClock();
+}
+
+const Surface32& TAnimEngine::GetFrame() const {
+  return UsesComposition() ? Composition : WaveSurface;
+}
+
+// --- Seams -------------------------------------------------------------
+// The object list, the weather effects and the clock overlay are wired in
+// here; each seam keeps its place in the calling order.
+
+// For each object in list order: SceneRect := (0, 0, Width, Height), design
+// size := the project's OrigWidth x OrigHeight, then Start. The project's
+// object list holds no objects yet, so there is nothing to start.
+void TAnimEngine::StartObjects() {}
+
+// Draws each showing image-bearing object, in list order, onto Composition.
+// The object list holds no objects yet: nothing is drawn.
+void TAnimEngine::DrawObjects() {}
+
+// Drops the running snow or rain and, when WeatherOn, makes the effect of
+// the project's WeatherType anew (1 snow, 2 rain; any other type makes none)
+// on Composition with the record's Amount. No weather effect exists yet.
+void TAnimEngine::MakeWeather() {}
+
+// Hands the effect Elapsed = dt, SpeedPercent and the weather record's
+// values (snow: SpeedLevel, Opacity, MaxSize = SizeOrAngle; rain:
+// SpeedLevel, DropLength, Opacity, Angle = 180 - SizeOrAngle), then Step.
+// No weather effect exists yet.
+void TAnimEngine::StepWeather(uint32_t /*dt*/) {}
+
+// Position from the corner, grab the frame under the clock, render the dial
+// and hands, copy the face back onto GetFrame() opaque and clipped. The
+// overlay is not wired in yet: nothing is drawn.
+void TAnimEngine::DrawClock() {}
+
+}  // namespace qv

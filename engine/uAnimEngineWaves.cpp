@@ -1,0 +1,276 @@
+// The region waves and the reflection of TAnimEngine: the region map, the
+// column offsets and the mirrored picture built once in Prepare, and the
+// per-frame start values, row values, row copy and phase advance.
+//
+// Values from hand-made files are kept inside safe bounds: a Period of 0 or
+// below counts as 360 (the record's default), a Jitter of 0 or below gives
+// no column offsets, and every real-to-integer conversion saturates instead
+// of overflowing. Mask pixels outside the mask's own size are no region.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/uAnimEngine.h"
+
+namespace qv {
+
+namespace {
+
+// Round to nearest, ties to even, like platform Round but inline: adding and
+// taking away 1.5 * 2^52 leaves the nearest integer for |v| < 2^51 under the
+// default rounding mode. Beyond that the value saturates at +-2^62.
+inline int64_t RoundEven(double v) {
+  constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
+  if (std::fabs(v) < 2251799813685248.0)         // 2^51
+    return static_cast<int64_t>((v + kMagic) - kMagic);
+  if (std::isnan(v)) return 0;
+  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -0x1p62, 0x1p62)));
+}
+
+inline int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+inline int64_t PeriodOf(const TWaveParam& p) { return p.Period > 0 ? p.Period : 360; }
+
+// t mod period, then folded into the cosine table's range.
+inline int TableIndex(int64_t t, int64_t period) {
+  const int64_t v = (period == 360) ? t % 360 : (t % period) % 360;
+  return static_cast<int>(v < 0 ? -v : v);
+}
+
+// The vertical shift of modes 2..5 at one column of one row:
+// Round(TableCos(Round(x * Freq / 2 * (H - y / 2) / H + Phase) mod Period) * Amp).
+struct PixelWaveRow {
+  double Freq, RowFactor, H, Phase, Amp;
+  int64_t Period;
+  const double* Cos;
+  int64_t operator()(int x) const {
+    const int64_t t = RoundEven(x * Freq / 2 * RowFactor / H + Phase);
+    return RoundEven(Cos[TableIndex(t, Period)] * Amp);
+  }
+};
+
+}  // namespace
+
+int64_t TAnimEngine::PixelShift(int r, int y, int x) const {
+  const PixelWaveRow wave{Freq[r], Height - y / 2.0, static_cast<double>(Height),
+                          static_cast<double>(Phase[r]), Amp[r], layers_[r].Period,
+                          CosTable.data()};
+  return wave(layers_[r].FromRight ? Width - 1 - x : x);
+}
+
+double TAnimEngine::TableCos(int64_t v) const { return CosTable[TableIndex(v, 360)]; }
+
+static uint32_t MaskPixel(const Surface32* mask, int x, int y) {
+  if (!mask || x >= mask->Width() || y >= mask->Height()) return 0;
+  return mask->Pixel(x, y);
+}
+
+void TAnimEngine::BuildRegionMap() {
+  RegionTop.fill(50000);
+  RegionBottom.fill(0);
+  RegionIndex.assign(static_cast<size_t>(Width) * Height, -1);
+  for (int y = 0; y < Height; ++y) {
+    int16_t* row = RegionIndex.data() + static_cast<size_t>(y) * Width;
+    for (int x = 0; x < Width; ++x) {
+      const int c = ColorToIndex(MaskPixel(Mask, x, y));
+      if (c > 0) {
+        RegionTop[c - 1] = std::min(RegionTop[c - 1], y);
+        RegionBottom[c - 1] = std::max(RegionBottom[c - 1], y);
+      }
+      row[x] = static_cast<int16_t>(c - 1);
+    }
+  }
+}
+
+void TAnimEngine::BuildColumnOffsets() {
+  for (int i = 0; i < kLayers; ++i) {
+    std::vector<int32_t>& offsets = ColumnOffsets[i];
+    offsets.assign(Width, 0);
+    const int32_t jitter = (*WaveParams)[i].Jitter;
+    bool any = false;
+    if (jitter > 0)
+      for (int x = 0; x < Width; ++x) {
+        offsets[x] = random_.Random(jitter);
+        any = any || offsets[x] != 0;
+      }
+    hasOffsets_[i] = any;
+  }
+}
+
+void TAnimEngine::BuildReflection() {
+  std::array<int, 9> first;
+  first.fill(-1);
+  for (int y = 0; y < Height; ++y) {
+    uint32_t* out = ReflectionPicture.Row(y);
+    for (int x = 0; x < Width; ++x) {
+      const int c = ColorToIndex(MaskPixel(Mask, x, y));
+      if (c == 0 || !(*WaveParams)[c - 1].Reflection) continue;
+      if (first[c] == -1) first[c] = y;
+      const int m = 2 * first[c] - y - 1;
+      if (m >= 0) out[x] = Background->Pixel(x, m);
+    }
+  }
+}
+
+void TAnimEngine::BuildRowSpans() {
+  spans_.clear();
+  rowFirstSpan_.assign(static_cast<size_t>(Height) + 1, 0);
+  rowFragmented_.assign(Height, 0);
+  const size_t maxRuns = static_cast<size_t>(Width) / 8 + 1;
+  for (int y = 0; y < Height; ++y) {
+    const size_t start = spans_.size();
+    const int16_t* row = RegionIndex.data() + static_cast<size_t>(y) * Width;
+    for (int x = 0; x < Width;) {
+      const int16_t r = row[x];
+      int end = x + 1;
+      while (end < Width && row[end] == r) ++end;
+      if (r >= 0) spans_.push_back(RowSpan{x, end, r});
+      x = end;
+    }
+    if (spans_.size() - start > maxRuns) {
+      spans_.resize(start);
+      rowFragmented_[y] = 1;
+    }
+    rowFirstSpan_[y + 1] = static_cast<uint32_t>(spans_.size());
+  }
+}
+
+void TAnimEngine::StartValues() {
+  for (int i = 0; i < kLayers; ++i) {
+    const TWaveParam& p = (*WaveParams)[i];
+    const int64_t period = PeriodOf(p);
+    Amp[i] = p.Amplitude;
+    Freq[i] = p.Frequency / (360.0 / static_cast<double>(period));
+    RampStart(i);
+    const int32_t m = p.WaveMode;
+    LayerFrame& L = layers_[i];
+    L.Mode = m;
+    L.Period = period;
+    L.Vert = p.VertWave != 0;
+    L.Horz = p.HorzWave != 0;
+    L.Perspective = p.Perspective != 0;
+    L.Jitter = m < 2;
+    L.PixelWave = L.Vert && m >= 2 && m <= 5;
+    L.FromRight = m == 2 || m == 5;
+  }
+}
+
+void TAnimEngine::RampStart(int i) {
+  const TWaveParam& p = (*WaveParams)[i];
+  if (!p.Perspective) return;
+  Amp[i] = 0;
+  if (RegionTop[i] != RegionBottom[i]) {
+    AmpStep[i] = p.Amplitude / static_cast<double>(RegionBottom[i] - RegionTop[i]);
+    FreqStep[i] = Freq[i] / static_cast<double>(RegionBottom[i] - RegionTop[i]);
+  } else {
+    AmpStep[i] = p.Amplitude;
+    FreqStep[i] = Freq[i];
+  }
+}
+
+void TAnimEngine::RowValues(int i, int y) {
+  if (layers_[i].Perspective) {
+    Amp[i] = Amp[i] + AmpStep[i];
+    Freq[i] = Freq[i] - 0.8 * FreqStep[i];
+  }
+  const double h = Height;
+  const int64_t t = RoundEven((h - y) * Freq[i] * 360 / h + static_cast<double>(Phase[i]));
+  RowShift[i] = RoundEven(CosTable[TableIndex(t, layers_[i].Period)] * Amp[i]);
+  ColShift[i] = RoundEven(std::cos(static_cast<double>(t % 360) * std::numbers::pi / 180) * Amp[i]);
+}
+
+// The per-pixel rule for any layer settings: source row and column from the
+// wave, the column offset and the sideways wave; destination row moved by
+// the column offset in modes below 2; copied only when both the destination
+// and the source position lie in the layer's own region.
+void TAnimEngine::WavePixel(int y, int x, int r) {
+  const LayerFrame& L = layers_[r];
+  const int64_t w = Width, h = Height;
+  const int64_t j = L.Jitter ? ColumnOffsets[r][x] : 0;
+  int64_t sy;
+  if (L.Vert)
+    sy = y + (L.PixelWave ? PixelShift(r, y, x) : RowShift[r]) - j;
+  else
+    sy = y - ColumnOffsets[r][x];
+  sy = Clamp(sy, 0, h - 1);
+  const int64_t dy = Clamp(y - j, 0, h - 1);
+  const int64_t sx = L.Horz ? Clamp(x - ColShift[r], 0, w - 1) : x;
+  const int16_t* ri = RegionIndex.data();
+  if (ri[dy * w + sx] == r && ri[sy * w + sx] == r)
+    WaveSurface.Bits()[dy * w + x] = WaveSource->Bits()[sy * w + sx];
+}
+
+// One run of layer r in row y. The common settings get loops of their own;
+// all give the same pixels as WavePixel.
+void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
+  const LayerFrame& L = layers_[r];
+  const int64_t w = Width, h = Height;
+  const int16_t* ri = RegionIndex.data();
+  const uint32_t* src = WaveSource->Bits();
+  uint32_t* dst = WaveSurface.Row(y);
+  const bool offsets = hasOffsets_[r];
+
+  if (!L.PixelWave && !(L.Jitter && offsets) && (L.Vert || !offsets)) {
+    // Source row, and thus the whole copy, is the same for every column.
+    const int64_t sy = Clamp(L.Vert ? y + RowShift[r] : y, 0, h - 1);
+    const int16_t* riY = ri + y * w;
+    const int16_t* riS = ri + sy * w;
+    const uint32_t* s = src + sy * w;
+    if (L.Horz) {
+      const int64_t shift = ColShift[r];
+      for (int x = left; x < right; ++x) {
+        const int64_t sx = Clamp(x - shift, 0, w - 1);
+        if (riY[sx] == r && riS[sx] == r) dst[x] = s[sx];
+      }
+    } else if (sy == y) {
+      std::memcpy(dst + left, s + left, static_cast<size_t>(right - left) * sizeof(uint32_t));
+    } else {
+      for (int x = left; x < right; ++x)
+        if (riS[x] == r) dst[x] = s[x];
+    }
+    return;
+  }
+
+  if (L.PixelWave && !L.Horz) {
+    // Modes 2..5: no column offset on the destination, source column x.
+    const PixelWaveRow wave{Freq[r], Height - y / 2.0, static_cast<double>(Height),
+                            static_cast<double>(Phase[r]), Amp[r], L.Period, CosTable.data()};
+    const bool fromRight = L.FromRight;
+    for (int x = left; x < right; ++x) {
+      const int64_t sy = Clamp(y + wave(fromRight ? Width - 1 - x : x), 0, h - 1);
+      if (ri[sy * w + x] == r) dst[x] = src[sy * w + x];
+    }
+    return;
+  }
+
+  for (int x = left; x < right; ++x) WavePixel(y, x, r);
+}
+
+void TAnimEngine::WaveRow(int y) {
+  if (rowFragmented_[y]) {
+    const int16_t* row = RegionIndex.data() + static_cast<size_t>(y) * Width;
+    for (int x = 0; x < Width; ++x)
+      if (row[x] >= 0) WavePixel(y, x, row[x]);
+    return;
+  }
+  for (uint32_t k = rowFirstSpan_[y]; k < rowFirstSpan_[y + 1]; ++k) {
+    const RowSpan& s = spans_[k];
+    WaveSpan(y, s.Left, s.Right, s.Layer);
+  }
+}
+
+void TAnimEngine::AdvancePhases(uint32_t dt) {
+  for (int i = 0; i < kLayers; ++i) {
+    const TWaveParam& p = (*WaveParams)[i];
+    // The speed times the elapsed time wraps like a 32-bit product.
+    const auto product = static_cast<int32_t>(static_cast<uint32_t>(p.Speed) * dt);
+    const int64_t delta = RoundEven(product / 50.0 * SpeedPercent / 100);
+    const bool backwards = p.WaveMode == 0 || p.WaveMode == 4 || p.WaveMode == 5;
+    const uint64_t phase = static_cast<uint64_t>(Phase[i]);
+    Phase[i] = static_cast<int64_t>(backwards ? phase - static_cast<uint64_t>(delta)
+                                              : phase + static_cast<uint64_t>(delta));
+  }
+}
+
+}  // namespace qv
