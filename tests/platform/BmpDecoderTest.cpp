@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "PictureFixtures.h"
 #include "platform/BmpDecoder.h"
 
 namespace qv {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using fixtures::MakeBmp;
 
 // 2 x 2, 24 bits, bottom-up: top row red, white; bottom row blue, green.
 const Bytes kBmp24 = {
@@ -107,33 +109,6 @@ TEST(BmpDecoder, SmallFixtures) {
     EXPECT_EQ(Pixels(pic), c.pixels);
     EXPECT_FALSE(pic.HasAlpha());
   }
-}
-
-// Builds a bitmap with the given header size (12, 40 or 124), bits, compression,
-// colour masks (written after a 40-byte header or inside a larger one),
-// palette (0x00RRGGBB) and raw pixel bytes.
-Bytes MakeBmp(uint32_t headerSize, int width, int height, int bits, uint32_t compression,
-              const std::vector<uint32_t>& masks, const std::vector<uint32_t>& palette, const Bytes& data) {
-  Bytes out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-  u32(headerSize);
-  if (headerSize == 12) {
-    u16(width), u16(height), u16(1), u16(bits);
-  } else {
-    u32(width), u32(uint32_t(height)), u16(1), u16(bits), u32(compression), u32(uint32_t(data.size()));
-    u32(0), u32(0), u32(uint32_t(palette.size())), u32(0);
-    for (uint32_t m : masks) u32(m);
-    while (headerSize > 40 && out.size() < 14 + headerSize) out.push_back(0);
-  }
-  for (uint32_t c : palette) {
-    out.push_back(uint8_t(c)), out.push_back(uint8_t(c >> 8)), out.push_back(uint8_t(c >> 16));
-    if (headerSize != 12) out.push_back(0);
-  }
-  const uint32_t offset = uint32_t(out.size());
-  for (int i = 0; i < 4; ++i) out[10 + i] = uint8_t(offset >> (8 * i));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
 }
 
 TEST(BmpDecoder, DepthsAndHeaders) {

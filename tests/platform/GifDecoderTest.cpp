@@ -1,85 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
-
+#include "PictureFixtures.h"
 #include "platform/GifDecoder.h"
 
 namespace qv {
 namespace {
 
-struct FrameSpec {
-  int left = 0, top = 0, width = 1, height = 1;
-  bool interlaced = false;
-  std::vector<GifColorType> local;
-  std::vector<uint8_t> indexes;  // row by row, top-down
-  bool control = false;          // write a graphic control extension
-  int delay = 0, disposal = 0, transparent = NO_TRANSPARENT_COLOR;
-};
-
-struct GifSpec {
-  int width = 1, height = 1, background = 0;
-  std::vector<GifColorType> global;
-  int loop = -1;  // -1: no loop extension
-  std::vector<FrameSpec> frames;
-};
-
-int Append(GifFileType* gif, const GifByteType* data, int n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + n);
-  return n;
-}
-
-// Rows of an interlaced frame are written in the file's pass order.
-std::vector<int> RowOrder(int height, bool interlaced) {
-  std::vector<int> order;
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) order.push_back(y);
-    return order;
-  }
-  const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-  for (int p = 0; p < 4; ++p)
-    for (int y = start[p]; y < height; y += step[p]) order.push_back(y);
-  return order;
-}
-
-std::vector<uint8_t> WriteGif(const GifSpec& s) {
-  std::vector<uint8_t> out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, Append, &error);
-  EGifSetGifVersion(gif, true);
-  ColorMapObject* global =
-      s.global.empty() ? nullptr : GifMakeMapObject(int(s.global.size()), s.global.data());
-  EGifPutScreenDesc(gif, s.width, s.height, 8, s.background, global);
-  GifFreeMapObject(global);
-  if (s.loop >= 0) {
-    const GifByteType loop[3] = {1, GifByteType(s.loop & 0xFF), GifByteType(s.loop >> 8)};
-    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
-    EGifPutExtensionBlock(gif, 3, loop);
-    EGifPutExtensionTrailer(gif);
-  }
-  for (const FrameSpec& f : s.frames) {
-    if (f.control) {
-      GraphicsControlBlock gcb{};
-      gcb.DisposalMode = f.disposal;
-      gcb.DelayTime = f.delay;
-      gcb.TransparentColor = f.transparent;
-      GifByteType ext[4];
-      EGifGCBToExtension(&gcb, ext);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    }
-    ColorMapObject* local = f.local.empty() ? nullptr : GifMakeMapObject(int(f.local.size()), f.local.data());
-    EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, local);
-    GifFreeMapObject(local);
-    std::vector<GifPixelType> row(f.width);
-    for (int y : RowOrder(f.height, f.interlaced)) {
-      std::copy_n(f.indexes.begin() + y * f.width, f.width, row.begin());
-      EGifPutLine(gif, row.data(), f.width);
-    }
-  }
-  EGifCloseFile(gif, &error);
-  return out;
-}
+using fixtures::FrameSpec;
+using fixtures::GifSpec;
+using fixtures::WriteGif;
 
 std::vector<uint8_t> Ramp(int n, int modulo) {
   std::vector<uint8_t> v(n);

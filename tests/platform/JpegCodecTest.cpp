@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
+#include "PictureFixtures.h"
 #include "platform/JpegDecoder.h"
 #include "platform/JpegEncoder.h"
 
 namespace qv {
 namespace {
+
+using fixtures::WriteWithLibjpeg;
 
 // A smooth test card: red rises left to right, green top to bottom. The
 // alpha byte is 0 on purpose: the encoder must ignore it.
@@ -21,36 +22,6 @@ Surface32 Gradient(int w, int h) {
 }
 
 int Channel(uint32_t p, int shift) { return int(p >> shift & 0xFF); }
-
-// Writes a JPEG straight with libjpeg, for colour spaces our encoder does not
-// produce (grey, CMYK) and for progressive streams.
-std::vector<uint8_t> WriteWithLibjpeg(int w, int h, int components, J_COLOR_SPACE space,
-                                      const std::vector<uint8_t>& samples, bool progressive) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = components;
-  c.in_color_space = space;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    auto* row = const_cast<JSAMPROW>(&samples[size_t(c.next_scanline) * w * components]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(buf, buf + size);
-  std::free(buf);
-  return out;
-}
 
 // Position of the start-of-frame marker's height field (FFC0 or FFC2).
 size_t FrameHeaderSizeField(const std::vector<uint8_t>& jpeg) {

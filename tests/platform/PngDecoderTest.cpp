@@ -4,57 +4,15 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "PictureFixtures.h"
 #include "platform/PngDecoder.h"
 
 namespace qv {
 namespace {
 
-// Describes a PNG for libpng's writer: rows are given as packed sample bytes
-// exactly as the format stores them (big-endian 16-bit samples).
-struct PngSpec {
-  int width = 0, height = 0, colorType = 0, depth = 8;
-  std::vector<std::vector<uint8_t>> rows;
-  std::vector<png_color> palette;
-  std::vector<uint8_t> paletteAlpha;  // tRNS for palette pictures
-  int transparentGrey = -1;           // tRNS for grey pictures
-  bool interlaced = false;
-};
-
-PngSpec Spec(int w, int h, int colorType, int depth, std::vector<std::vector<uint8_t>> rows) {
-  PngSpec s;
-  s.width = w, s.height = h, s.colorType = colorType, s.depth = depth, s.rows = std::move(rows);
-  return s;
-}
-
-void Append(png_structp png, png_bytep data, size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-
-std::vector<uint8_t> WritePng(const PngSpec& s) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, Append, nullptr);
-  png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
-               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
-  if (!s.paletteAlpha.empty())
-    png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
-  if (s.transparentGrey >= 0) {
-    png_color_16 grey{};
-    grey.gray = png_uint_16(s.transparentGrey);
-    png_set_tRNS(png, info, nullptr, 0, &grey);
-  }
-  png_write_info(png, info);
-  std::vector<png_bytep> rows;
-  for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
+using fixtures::PngSpec;
+using fixtures::Spec;
+using fixtures::WritePng;
 
 // Rewrites the size in IHDR (bytes 16..23) and its CRC, so that only the
 // size is wrong.
