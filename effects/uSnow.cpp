@@ -56,7 +56,22 @@ void TSnow::Step() {
     f.Size = ClampToInt32(size);
     if (f.Y > h - 1) f.Y = -random_.Random(100);
   }
-  for (const TFlake& f : Flakes) DrawFlake(RoundCoord(f.X), RoundCoord(f.Y), f.Size);
+  // Drawing is bound by memory latency (every flake row is a new cache
+  // line somewhere in the frame), so the rows of a flake a few places ahead
+  // are fetched while the current one is blended.
+  constexpr size_t kAhead = 4;
+  const int64_t reach = std::clamp<int64_t>(maxSize / 2 + 1, 1, 8);
+  for (size_t i = 0; i < Flakes.size(); ++i) {
+    if (i + kAhead < Flakes.size()) {
+      const TFlake& n = Flakes[i + kAhead];
+      const int64_t nx = RoundCoord(n.X), ny = RoundCoord(n.Y);
+      if (nx >= 0 && nx < w)
+        for (int64_t y = std::max<int64_t>(ny - reach, 0); y <= std::min<int64_t>(ny + reach, h - 1); ++y)
+          __builtin_prefetch(Surface->Row(static_cast<int>(y)) + nx, 1);
+    }
+    const TFlake& f = Flakes[i];
+    DrawFlake(RoundCoord(f.X), RoundCoord(f.Y), f.Size);
+  }
 }
 
 void TSnow::DrawFlake(int64_t x, int64_t y, int32_t size) {

@@ -1,0 +1,148 @@
+// Snow, rain and the clock on a 1920 x 1080 frame. Each benchmark reports
+// "x_memcpy": its time per frame divided by the time of one memcpy of a
+// 1920 x 1080 32-bit frame measured in the same run.
+// Targets: snow <= 2, rain <= 1, clock <= 0.25.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "effects/uClock.h"
+#include "effects/uRain.h"
+#include "effects/uSnow.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+// CPU time of this thread, so that other work on a shared machine does not
+// count against either side of a ratio.
+double ThreadNs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+qv::Surface32 Scene() {
+  qv::Surface32 s(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    uint32_t* row = s.Row(y);
+    for (int x = 0; x < kW; ++x) row[x] = 0xFF000000u | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | 0x40;
+  }
+  return s;
+}
+
+// Median CPU time of one frame-sized memcpy, measured once per run.
+double MemcpyNs() {
+  static const double ns = [] {
+    std::vector<uint32_t> a(static_cast<size_t>(kW) * kH, 1), b(a.size());
+    std::vector<double> t;
+    for (int i = 0; i < 41; ++i) {
+      const double t0 = ThreadNs();
+      std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+      benchmark::DoNotOptimize(b.data());
+      benchmark::ClobberMemory();
+      t.push_back(ThreadNs() - t0);
+      std::swap(a, b);
+    }
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    return t[t.size() / 2];
+  }();
+  return ns;
+}
+
+// Runs `frame` once per iteration and reports its ratio to the memcpy.
+template <typename F>
+void RunFrames(benchmark::State& state, F&& frame) {
+  const double base = MemcpyNs();
+  double total = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadNs();
+    frame();
+    benchmark::ClobberMemory();
+    total += ThreadNs() - t0;
+  }
+  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / base;
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint32_t> a(static_cast<size_t>(kW) * kH, 1), b(a.size());
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["x_memcpy"] = 1;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * a.size() * 4);
+}
+BENCHMARK(BM_MemcpyFrame);
+
+// 1000 falling flakes, every one of size 8 (discs of radius 4 and 3).
+void BM_Snow1000Size8(benchmark::State& state) {
+  qv::Surface32 frame = Scene();
+  qv::RandomSource rng(1);
+  qv::TSnow snow(rng);
+  snow.Surface = &frame;
+  snow.SetCount(1000);
+  snow.Init();
+  snow.SpeedLevel = 10;
+  snow.SpeedPercent = 100;
+  snow.Opacity = 9;
+  snow.MaxSize = 8;
+  snow.Elapsed = 32;
+  RunFrames(state, [&] {
+    for (qv::TFlake& f : snow.Flakes) f.Size = 8;
+    snow.Step();
+  });
+}
+BENCHMARK(BM_Snow1000Size8);
+
+void BM_Rain1000(benchmark::State& state) {
+  qv::Surface32 frame = Scene();
+  qv::RandomSource rng(2);
+  qv::TRain rain(rng);
+  rain.Surface = &frame;
+  rain.SetCount(1000);
+  rain.Init();
+  rain.SpeedLevel = 10;
+  rain.SpeedPercent = 100;
+  rain.Opacity = 6;
+  rain.DropLength = 10;
+  rain.Angle = 110;
+  rain.Elapsed = 32;
+  RunFrames(state, [&] { rain.Step(); });
+}
+BENCHMARK(BM_Rain1000);
+
+// The clock as the frame loop draws it: place, grab, render, copy back.
+void BM_Clock128(benchmark::State& state) {
+  qv::Surface32 frame = Scene();
+  qv::VirtualClock time;
+  time.SetTimeOfDay(qv::TimeOfDay{10, 8, 37, 0});
+  qv::TClock clock(time);
+  clock.ClockColor = 0xFFFFFF;
+  clock.ClockAlpha = 180;
+  clock.Corner = 3;
+  clock.SetSize(128, 128);
+  RunFrames(state, [&] {
+    const qv::TPoint at = clock.GetPosition(kW, kH);
+    clock.GrabBackground(frame, at.X, at.Y);
+    frame.CopyFrom(clock.Render(), at.X, at.Y);
+    time.Advance(1000);
+  });
+}
+BENCHMARK(BM_Clock128);
+
+}  // namespace
+
+// The entry point of qvbench; weak, so that a benchmark file that brings
+// its own main takes precedence without a clash.
+__attribute__((weak)) int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
