@@ -8,7 +8,18 @@
 
 namespace qv {
 
-TAnimEngine::TAnimEngine(qv::Clock& clock) : timeSource_(&clock) {
+namespace {
+// What an engine without a project works on: an empty scene.
+const Surface32 kNoPicture;
+const std::array<TWaveParam, TAnimEngine::kLayers> kNoLayers{};
+}  // namespace
+
+TAnimEngine::TAnimEngine(qv::Clock& clock)
+    : Background(&kNoPicture),
+      Mask(&kNoPicture),
+      WaveParams(&kNoLayers),
+      WaveSource(&kNoPicture),
+      timeSource_(&clock) {
   for (int i = 0; i <= 360; ++i) CosTable[i] = std::cos(i * std::numbers::pi / 180);
 }
 
@@ -34,12 +45,12 @@ bool TAnimEngine::UsesComposition() const {
 void TAnimEngine::Prepare() {
   LastTick = timeSource_->Ticks();
 
-  Width = Background ? Background->Width() : 0;
-  Height = Background ? Background->Height() : 0;
+  Width = Background->Width();
+  Height = Background->Height();
   // Starting from the background (rather than a blank surface) keeps the
   // first frame, drawn below, a whole picture.
   WaveSurface.SetSize(Width, Height);
-  if (Background) WaveSurface.CopyFrom(*Background, 0, 0);
+  WaveSurface.CopyFrom(*Background, 0, 0);
 
   ClockOverlay.ClockColor = 0xFFFFFF;
   ClockOverlay.ClockAlpha = 180;
@@ -55,8 +66,7 @@ void TAnimEngine::Prepare() {
   Phase.fill(0);
 
   HasReflection = false;
-  if (WaveParams)
-    for (const TWaveParam& p : *WaveParams) HasReflection = HasReflection || p.Reflection != 0;
+  for (const TWaveParam& p : *WaveParams) HasReflection = HasReflection || p.Reflection != 0;
   if (HasReflection) {
     ReflectionPicture.SetSize(Width, Height);
     ReflectionPicture.CopyFrom(*Background, 0, 0);
@@ -77,7 +87,7 @@ void TAnimEngine::Prepare() {
   SetWeather(WeatherOn);
   NextFrame();
 
-  if (Background) WaveSurface.CopyFrom(*Background, 0, 0);
+  WaveSurface.CopyFrom(*Background, 0, 0);
 }
 
 void TAnimEngine::SetWeather(bool on) {
@@ -95,17 +105,15 @@ void TAnimEngine::NextFrame() {
   const uint32_t dt = now - LastTick;
   LastTick = now;
 
-  if (WaveParams) {
-    if (!WaveSource || WaveSource->Width() != Width || WaveSource->Height() != Height)
-      throw std::logic_error("the scene changed size since Prepare");
-    StartValues();
-    for (int y = 0; y < Height; ++y) {
-      for (int i = 0; i < kLayers; ++i)
-        if (RegionTop[i] <= y && y <= RegionBottom[i]) RowValues(i, y);
-      WaveRow(y);
-    }
-    AdvancePhases(dt);
+  if (WaveSource->Width() != Width || WaveSource->Height() != Height)
+    throw std::logic_error("the scene changed size since Prepare");
+  StartValues();
+  for (int y = 0; y < Height; ++y) {
+    for (int i = 0; i < kLayers; ++i)
+      if (RegionTop[i] <= y && y <= RegionBottom[i]) RowValues(i, y);
+    WaveRow(y);
   }
+  AdvancePhases(dt);
 
   if (UsesComposition()) {
     // Sized here only if the owner turned the clock on after Prepare.

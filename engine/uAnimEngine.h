@@ -110,15 +110,15 @@ class TAnimEngine {
 
   int32_t Height = 0, Width = 0;
   std::array<int64_t, kLayers> Phase{};
-  const Surface32* Background = nullptr;
+  const Surface32* Background;
   Surface32 ReflectionPicture;
-  const Surface32* Mask = nullptr;
+  const Surface32* Mask;
   Surface32 WaveSurface;
   Surface32 Composition;
   int32_t SpeedPercent = 100;
   std::vector<int16_t> RegionIndex;  // Height rows x Width
   std::array<std::vector<int32_t>, kLayers> ColumnOffsets;
-  const std::array<TWaveParam, kLayers>* WaveParams = nullptr;
+  const std::array<TWaveParam, kLayers>* WaveParams;
   std::array<int32_t, kLayers> RegionTop{}, RegionBottom{};
   TProject* Project = nullptr;
   bool WeatherOn = false;
@@ -127,7 +127,7 @@ class TAnimEngine {
   uint32_t LastTick = 0;
   std::array<double, 361> CosTable{};
   TClockStandIn ClockOverlay;
-  const Surface32* WaveSource = nullptr;
+  const Surface32* WaveSource;
 
   // Values of one frame, one set per layer.
   std::array<double, kLayers> Amp{}, Freq{}, AmpStep{}, FreqStep{};
