@@ -12,6 +12,10 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
   // Stop signals are ours: they end the show through its normal close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window surface must be the system's own framebuffer (shared-memory
+  // images on X11), not a texture of an OpenGL renderer, which without a
+  // GPU is a software rasteriser several times slower.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
