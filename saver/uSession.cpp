@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "objects/uAnimImgObject.h"
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
@@ -46,7 +47,7 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   std::string runtime = runtimeFolder_.empty() ? PrivateRuntimeFolder() : runtimeFolder_;
   if (runtime.empty()) throw SessionError("no private temporary folder is available");
   if (runtime.back() != '/') runtime.push_back('/');
-  const std::string folder = runtime + FileNamePart(programFile) + folderSuffix;
+  const std::string folder = runtime + PathFileName(programFile) + folderSuffix;
   SessionFolder = folder + "/";
   HeaderPath = SessionFolder + kHeaderName;
   ExtractedFiles.clear();
@@ -94,8 +95,9 @@ void TSession::RewriteReferences(TProject& project) const {
     if (name.size() > 255) name.resize(255);
     project.Sounds[i].FileName = name;
   }
-  // Object file references: rewritten to "obj<i><ext>" once the object
-  // list holds objects (see TAnimObjects).
+  for (int i = 0; i < project.Objects.Count(); ++i)
+    if (auto* img = dynamic_cast<TAnimImgObject*>(&project.Objects[i]))
+      img->Filename = SessionFolder + Win1252ToUtf8(ObjectEntryName(i, img->Filename));
 }
 
 void TSession::DeleteProjectAndSounds(const TProject& project) const {

@@ -9,19 +9,19 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-std::string FileNamePart(std::string_view path, std::string_view separators) {
+std::string PathFileName(std::string_view path, std::string_view separators) {
   const size_t sep = path.find_last_of(separators);
   return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
-std::string FileExtension(std::string_view path, std::string_view separators) {
-  const std::string name = FileNamePart(path, separators);
+std::string PathExtension(std::string_view path, std::string_view separators) {
+  const std::string name = PathFileName(path, separators);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 bool HasExeExtension(std::string_view programPath) {
-  return UpperCase(FileExtension(programPath)) == ".EXE";
+  return UpperCase(PathExtension(programPath)) == ".EXE";
 }
 
 std::optional<uint64_t> ParseWindowId(std::string_view t) {

@@ -8,6 +8,7 @@
 
 #include "Container.h"
 #include "TempDir.h"
+#include "objects/uAnimImgObject.h"
 #include "package/uQVProject.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
@@ -289,6 +290,24 @@ TEST_F(SessionTest, SoundReferencesPointIntoTheSession) {
   project.Sounds[0].FileName = "a.wav";
   s.RewriteReferences(project);
   EXPECT_EQ(project.Sounds[0].FileName.size(), 255u);
+}
+
+TEST_F(SessionTest, ObjectReferencesPointIntoTheSession) {
+  TProject project;
+  project.Objects.LoadFromText(
+      "[Obj0]\r\nObjType=GIF\r\nFilename=C:\\Art\\a.gif\r\n"
+      "[Obj1]\r\nObjType=IMG\r\nFilename=b.png\r\n"
+      "[Obj2]\r\nObjType=IMG\r\nFilename=D:pictures\\noext\r\n");
+  ASSERT_EQ(project.Objects.Count(), 3);
+  TSession s(runtime);
+  s.SessionFolder = folder;
+  s.RewriteReferences(project);
+  const char* want[] = {"obj0.gif", "obj1.png", "obj2"};
+  for (int i = 0; i < 3; ++i) {
+    auto* img = dynamic_cast<TAnimImgObject*>(&project.Objects[i]);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->Filename, folder + want[i]) << i;
+  }
 }
 
 TEST_F(SessionTest, ClosingDeletesOnlySessionFiles) {

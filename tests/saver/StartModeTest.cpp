@@ -100,12 +100,12 @@ TEST(StartMode, WindowIdsParseInDecimalAndHex) {
 }
 
 TEST(StartMode, ExtensionsOfProgramAndStoredNames) {
-  EXPECT_EQ(FileExtension("/a/b.c/Ocean Waves.scr"), ".scr");
-  EXPECT_EQ(FileExtension("/a/b.c/noext"), "");
-  EXPECT_EQ(FileExtension("C:\\Sounds\\surf.WAV", "\\/:"), ".WAV");
-  EXPECT_EQ(FileExtension("C:\\dir.x\\gong", "\\/:"), "");
-  EXPECT_EQ(FileExtension("C:bell.wav", "\\/:"), ".wav");
-  EXPECT_EQ(FileNamePart("/a/b/Ocean.scr"), "Ocean.scr");
+  EXPECT_EQ(PathExtension("/a/b.c/Ocean Waves.scr"), ".scr");
+  EXPECT_EQ(PathExtension("/a/b.c/noext"), "");
+  EXPECT_EQ(PathExtension("C:\\Sounds\\surf.WAV", "\\/:"), ".WAV");
+  EXPECT_EQ(PathExtension("C:\\dir.x\\gong", "\\/:"), "");
+  EXPECT_EQ(PathExtension("C:bell.wav", "\\/:"), ".wav");
+  EXPECT_EQ(PathFileName("/a/b/Ocean.scr"), "Ocean.scr");
 }
 
 }  // namespace
