@@ -2,9 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/StopSignals.h"
 
@@ -20,6 +25,29 @@ int RecordXError(Display*, XErrorEvent* e) {
   return 0;
 }
 
+// The shared-memory image calls, looked up at run time from the X
+// extension library (as SDL does), so that nothing more is linked.
+struct ShmApi {
+  Bool (*QueryExtension)(Display*) = nullptr;
+  XImage* (*CreateImage)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned,
+                         unsigned) = nullptr;
+  Bool (*Attach)(Display*, XShmSegmentInfo*) = nullptr;
+  Bool (*Detach)(Display*, XShmSegmentInfo*) = nullptr;
+  Bool (*PutImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned,
+                   Bool) = nullptr;
+
+  bool Load() {
+    void* lib = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    QueryExtension = reinterpret_cast<decltype(QueryExtension)>(dlsym(lib, "XShmQueryExtension"));
+    CreateImage = reinterpret_cast<decltype(CreateImage)>(dlsym(lib, "XShmCreateImage"));
+    Attach = reinterpret_cast<decltype(Attach)>(dlsym(lib, "XShmAttach"));
+    Detach = reinterpret_cast<decltype(Detach)>(dlsym(lib, "XShmDetach"));
+    PutImage = reinterpret_cast<decltype(PutImage)>(dlsym(lib, "XShmPutImage"));
+    return QueryExtension && CreateImage && Attach && Detach && PutImage;
+  }
+};
+
 }  // namespace
 
 struct XHostScreen::Impl {
@@ -27,6 +55,60 @@ struct XHostScreen::Impl {
   GC Gc = nullptr;
   Visual* Vis = nullptr;
   int Depth = 0;
+  // Shared-memory image of the last frame size; none when the server or
+  // the system cannot share memory (plain XPutImage then).
+  ShmApi Shm;
+  bool ShmUsable = false;
+  XShmSegmentInfo Seg{};
+  XImage* ShmImage = nullptr;
+
+  void FreeShmImage() {
+    if (!ShmImage) return;
+    Shm.Detach(Dpy, &Seg);
+    XSync(Dpy, False);
+    shmdt(Seg.shmaddr);
+    ShmImage->data = nullptr;
+    XDestroyImage(ShmImage);
+    ShmImage = nullptr;
+  }
+
+  // A shared image of w x h; false when it cannot be had.
+  bool MakeShmImage(int w, int h) {
+    if (ShmImage && ShmImage->width == w && ShmImage->height == h) return true;
+    FreeShmImage();
+    if (!ShmUsable) return false;
+    XImage* img = Shm.CreateImage(Dpy, Vis, static_cast<unsigned>(Depth), ZPixmap, nullptr, &Seg,
+                                  static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!img) return false;
+    if (img->bits_per_pixel != 32) {
+      XDestroyImage(img);
+      ShmUsable = false;
+      return false;
+    }
+    Seg.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
+    if (Seg.shmid < 0) {
+      XDestroyImage(img);
+      ShmUsable = false;
+      return false;
+    }
+    Seg.shmaddr = img->data = static_cast<char*>(shmat(Seg.shmid, nullptr, 0));
+    Seg.readOnly = False;
+    gXError = 0;
+    const bool attached = Seg.shmaddr != reinterpret_cast<char*>(-1) && Shm.Attach(Dpy, &Seg);
+    XSync(Dpy, False);
+    // Marked for removal at once: the segment goes when both sides let go,
+    // even if this process dies.
+    shmctl(Seg.shmid, IPC_RMID, nullptr);
+    if (!attached || gXError) {
+      if (Seg.shmaddr != reinterpret_cast<char*>(-1)) shmdt(Seg.shmaddr);
+      img->data = nullptr;
+      XDestroyImage(img);
+      ShmUsable = false;
+      return false;
+    }
+    ShmImage = img;
+    return true;
+  }
 };
 
 std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& error) {
@@ -65,6 +147,7 @@ std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& e
   // Structure events only: input stays with the window's owner.
   XSelectInput(dpy, win, StructureNotifyMask);
   s->x_->Gc = XCreateGC(dpy, win, 0, nullptr);
+  s->x_->ShmUsable = s->x_->Shm.Load() && s->x_->Shm.QueryExtension(dpy);
   XSync(dpy, False);
   return s;
 }
@@ -72,6 +155,7 @@ std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& e
 XHostScreen::~XHostScreen() {
   if (!x_ || !x_->Dpy) return;
   XSelectInput(x_->Dpy, window_, NoEventMask);
+  x_->FreeShmImage();
   if (x_->Gc) XFreeGC(x_->Dpy, x_->Gc);
   XCloseDisplay(x_->Dpy);
 }
@@ -121,7 +205,16 @@ void XHostScreen::Present(const Surface32& frame, int x, int y) {
     needClear_ = false;
   }
   const Rect from = ClipRect(Rect{-x, -y, width_ - x, height_ - y}, frame.Width(), frame.Height());
-  if (!from.Empty()) {
+  if (!from.Empty() && x_->MakeShmImage(frame.Width(), frame.Height())) {
+    XImage* img = x_->ShmImage;
+    for (int row = from.Top; row < from.Bottom; ++row)
+      std::memcpy(img->data + static_cast<size_t>(row) * img->bytes_per_line +
+                      static_cast<size_t>(from.Left) * 4,
+                  frame.Row(row) + from.Left, static_cast<size_t>(from.Width()) * 4);
+    x_->Shm.PutImage(dpy, window_, x_->Gc, img, from.Left, from.Top, from.Left + x, from.Top + y,
+                     static_cast<unsigned>(from.Width()), static_cast<unsigned>(from.Height()),
+                     False);
+  } else if (!from.Empty()) {
     // An image header over the frame's own rows: nothing is copied or
     // allocated on our side.
     XImage img{};
