@@ -1,0 +1,147 @@
+// Workers: pause, resume, end, failures, and many objects running while the
+// test thread reads and draws them (run under ThreadSanitizer in CI).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "ObjectTestFiles.h"
+#include "objects/DrawAnimObject.h"
+#include "objects/uAnimObjects.h"
+#include "objects/uGifObject.h"
+#include "objects/uImgObject.h"
+
+using namespace qv;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(ObjectThread, PausedWorkersTakeNoSteps) {
+  std::atomic<int> steps{0};
+  TObjectThread worker([&] { ++steps; });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(steps, 0);  // created paused
+  worker.Resume();
+  ASSERT_TRUE(WaitFor([&] { return steps >= 3; }));
+  worker.Pause();
+  const int atPause = steps;
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(steps, atPause);
+  worker.Resume();
+  ASSERT_TRUE(WaitFor([&] { return steps > atPause + 2; }));
+  worker.End();
+  EXPECT_EQ(worker.GetState(), TObjectThread::State::Ended);
+  const int atEnd = steps;
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(steps, atEnd);
+}
+
+TEST(ObjectThread, WorkersSleepBetweenSteps) {
+  std::atomic<int> steps{0};
+  TObjectThread worker([&] { ++steps; });
+  worker.Resume();
+  std::this_thread::sleep_for(100ms);
+  worker.Pause();
+  EXPECT_LE(steps, 21);  // at most one step per 5 ms
+  EXPECT_GE(steps, 2);
+}
+
+TEST(ObjectThread, AFailingStepEndsOnlyItsOwnWorker) {
+  std::atomic<int> good{0}, bad{0};
+  TObjectThread a([&] { ++good; });
+  TObjectThread b([&] {
+    if (++bad == 3) throw std::runtime_error("step failed");
+  });
+  a.Resume();
+  b.Resume();
+  ASSERT_TRUE(WaitFor([&] { return b.Failed(); }));
+  EXPECT_EQ(b.GetState(), TObjectThread::State::Ended);
+  EXPECT_EQ(bad, 3);
+  const int before = good;
+  ASSERT_TRUE(WaitFor([&] { return good > before + 3; }));
+  b.Resume();  // an ended worker stays ended
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(bad, 3);
+  EXPECT_FALSE(a.Failed());
+}
+
+TEST(ObjectThread, EndingAPausedOrNeverStartedWorker) {
+  TObjectThread never([] {});
+  never.End();
+  std::atomic<int> steps{0};
+  TObjectThread paused([&] { ++steps; });
+  paused.Resume();
+  ASSERT_TRUE(WaitFor([&] { return steps > 0; }));
+  paused.Pause();
+  paused.End();
+  EXPECT_EQ(paused.GetState(), TObjectThread::State::Ended);
+}
+
+// Several objects of both kinds run on their workers (and the GIFs on their
+// painters) while this thread applies paints, draws, reads the shared values,
+// restarts some, and finally frees the list with everything running.
+TEST(ObjectThread, ManyObjectsRunWhileTheFrameLoopReadsThem) {
+  qvtest::TempDir dir;
+  Surface32 pic(16, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) pic.SetPixel(x, y, (uint32_t(x * 16) << 24) | 0x00FF8040u);
+  qvtest::WriteBytes(dir.File("soft.png"), qvtest::MakePngRgba(pic));
+  qvtest::WriteBytes(dir.File("still.bmp"), qvtest::MakeBmp24(pic));
+  std::vector<qvtest::GifFrameSpec> frames;
+  for (int i = 0; i < 3; ++i)
+    frames.push_back({i * 2, 0, 4, 8, std::vector<uint8_t>(32, static_cast<uint8_t>(i + 1)), 3, 2, 0});
+  qvtest::WriteGif(dir.File("walk.gif"), 8, 8, {0, 0xFF0000, 0x00FF00, 0x0000FF}, frames, 0);
+
+  std::string text;
+  const char* kinds[] = {"IMG", "GIF", "IMG", "GIF", "IMG", "GIF"};
+  const char* files[] = {"soft.png", "walk.gif", "still.bmp", "walk.gif", "soft.png", "walk.gif"};
+  for (int i = 0; i < 6; ++i)
+    text += "[Obj" + std::to_string(i) + "]\nObjType=" + kinds[i] + "\nFilename=" + dir.File(files[i]) +
+            "\nMotion=" + std::to_string(1 + i % 3) + "\nMotionSpeed=50\nDirFlip=1\n"
+            "AppearEffect=1\nAppearEffectDur=1\nDisappearEffect=1\nDisappearEffectDur=1\n"
+            "DisplayDurationType=1\nDisplayDurationSec=1\nRedisplayDelay=0\nAnimSpeed=20\n";
+
+  auto list = std::make_unique<TAnimObjects>();
+  list->LoadFromText(text);
+  ASSERT_EQ(list->Count(), 6);
+  for (auto& o : *list) {
+    o->DesignWidth = 160;
+    o->DesignHeight = 120;
+    o->SceneRect = Rect{0, 0, 240, 180};
+    o->Start();
+  }
+  Surface32 scene(240, 180);
+  double sum = 0;
+  int showing = 0;
+  const auto end = std::chrono::steady_clock::now() + 400ms;
+  for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
+    scene.Fill(0xFF000000u);
+    list->ApplyPendingPaints();
+    for (auto& o : *list) {
+      DrawAnimObject(*o, scene);
+      sum += o->X + o->Y + o->ScaleX + o->CachedLeft + o->CachedTop + o->MasterAlpha;
+      showing += o->Showing + o->Flipped;
+    }
+    if (frame % 20 == 10) (*list)[frame % 6].Start();  // a restart while the others run
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_TRUE(std::isfinite(sum));
+  EXPECT_GT(showing, 0);
+  for (auto& o : *list) EXPECT_GT(o->GetWorker().Steps(), 0u);
+  list.reset();  // workers and painters still running
+}
+
+}  // namespace
