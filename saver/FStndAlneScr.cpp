@@ -7,6 +7,7 @@
 #include "engine/uAnimEngine.h"
 #include "engine/uResizer.h"
 #include "package/uQVProject.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlScreen.h"
@@ -56,6 +57,12 @@ bool TfmStndAlneScr::FormCreate() {
 
 void TfmStndAlneScr::FormShow() {
   if (sdl_) sdl_->Show();
+  if (options_.Embedded) {
+    const std::string runtime =
+        options_.RuntimeFolder.empty() ? PrivateRuntimeFolder() : options_.RuntimeFolder;
+    soundOwner_ = soundGuard_.Acquire(runtime, "QVStndAlneScreenSaverSemaphore.sound") !=
+                  InstanceLock::Result::Busy;
+  }
   random_.Seed(clock_.Ticks());                    // 1
   CreateSoundPlayer();                             // 2
   project_ = std::make_unique<TProject>();         // 3

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/uSettings.h"
+#include "platform/InstanceLock.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
 #include "platform/Surface32.h"
@@ -57,6 +58,9 @@ class TfmStndAlneScr {
   // What the window shows now (checks only).
   bool Capture(Surface32& out);
   const TSettings& Settings() const { return settings_; }
+  // Whether this show plays sound: always, except that of several shows in
+  // host windows (one per monitor) only the first to start does.
+  bool SoundOwner() const { return soundOwner_; }
 
  private:
   bool FormCreate();
@@ -72,8 +76,9 @@ class TfmStndAlneScr {
   void FormDestroy();
   void HandleEvents();
 
-  // Sound seams: the sound-effect player, the sound timetable and the
-  // background music are wired in here by the sound layer.
+  // Sound seams, filled in by the sound layer: the sound-effect player, the
+  // sound timetable and the background music, each acting only when
+  // SoundOwner().
   void CreateSoundPlayer() {}
   void SetSoundVolume(int32_t /*volume*/) {}
   void StartMusic(const std::string& /*path*/, int32_t /*volume*/) {}
@@ -96,6 +101,8 @@ class TfmStndAlneScr {
   Clock& clock_;
   RandomSource random_;
   uint32_t lastFrameTick_ = 0;
+  InstanceLock soundGuard_;
+  bool soundOwner_ = true;
   bool idleInstalled_ = false;
   bool closeAsked_ = false;
   bool closing_ = false;

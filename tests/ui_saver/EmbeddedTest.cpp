@@ -105,15 +105,36 @@ TEST_F(EmbeddedTest, ShowDrawsTheSceneIntoTheHostAndFollowsItsSize) {
       after[2] = host.Pixel(100, 5);
     }
   };
-  TfmStndAlneScr form(o);
-  EXPECT_EQ(form.Run(), 0);
+  // A second show in another window of the same display: it draws too, but
+  // only the first plays sound.
+  HostWindow other(100, 80);
+  TSaverOptions o2 = o;
+  o2.HostWindow = other.Id();
+  o2.MaxFrames = 3;
+  o2.AfterFrame = nullptr;
+  bool secondOwnsSound = true;
+  o.AfterFrame = [&, first = o.AfterFrame](int frame) {
+    first(frame);
+    if (frame == 2) {
+      TfmStndAlneScr second(o2);
+      second.Run();
+      secondOwnsSound = second.SoundOwner();
+      EXPECT_TRUE(test::Near(other.Pixel(5, 40), test::kRed));
+    }
+  };
+  TfmStndAlneScr form2(o);
+  EXPECT_EQ(form2.Run(), 0);
+  EXPECT_TRUE(form2.SoundOwner());
+  EXPECT_FALSE(secondOwnsSound);
   EXPECT_TRUE(test::Near(before[0], test::kRed)) << std::hex << before[0];
   EXPECT_TRUE(test::Near(before[1], test::kBlue)) << std::hex << before[1];
   // Still the whole scene, squeezed into the narrower window.
   EXPECT_TRUE(test::Near(after[0], test::kRed)) << std::hex << after[0];
   EXPECT_TRUE(test::Near(after[1], test::kBlue)) << std::hex << after[1];
   EXPECT_FALSE(test::Near(after[2], 0xFF000000u)) << "top row must be scene, not black";
-  EXPECT_EQ(RuntimeEntries(), 0u);
+  // Both sessions are gone; only the sound guard's lock file stays.
+  EXPECT_EQ(RuntimeEntries(), 1u);
+  EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
 }
 
 // The real program, packed as a saver from the built player.
@@ -164,8 +185,9 @@ TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnSigterm) {
   EXPECT_EQ(Wait(Start({"-window-id", std::to_string(host.Id())})), 0);
   kill(pid, SIGTERM);
   EXPECT_EQ(Wait(pid), 0);
-  // Only the lock file stays.
-  EXPECT_EQ(RuntimeEntries(), 1u);
+  // Only the lock files (the window's guard and the sound guard) stay.
+  EXPECT_EQ(RuntimeEntries(), 2u);
+  EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
 }
 
 TEST_F(PlayerTest, PreviewDrawsTheBackgroundOnce) {

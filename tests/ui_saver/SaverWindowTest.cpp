@@ -83,8 +83,10 @@ TEST_F(SaverWindowTest, UnstretchedSceneIsCentredOnBlack) {
   const int cy = y0 + 120;
   EXPECT_TRUE(test::Near(shot.Pixel(x0 + 2, cy), test::kRed));
   EXPECT_TRUE(test::Near(shot.Pixel(x0 + 317, cy), test::kBlue));
-  if (x0 > 0) EXPECT_EQ(shot.Pixel(x0 - 1, cy) & 0xFFFFFF, 0u);
-  if (y0 > 0) EXPECT_EQ(shot.Pixel(x0 + 10, y0 - 1) & 0xFFFFFF, 0u);
+  ASSERT_GT(x0, 0);
+  ASSERT_GT(y0, 0);
+  EXPECT_EQ(shot.Pixel(x0 - 1, cy) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.Pixel(x0 + 10, y0 - 1) & 0xFFFFFF, 0u);
 }
 
 void PushMotion(int x, int y) {
