@@ -94,6 +94,7 @@ class TAnimEngine {
   void WaveRow(int y);
   void WaveSpan(int y, int left, int right, int r);
   void WavePixel(int y, int x, int r);
+  bool RowCovers(int row, int left, int right, int r) const;
   int64_t PixelShift(int r, int y, int x) const;
   double TableCos(int64_t v) const;
   void AdvancePhases(uint32_t dt);
@@ -140,6 +141,12 @@ class TAnimEngine {
   std::vector<uint32_t> rowFirstSpan_;  // Height + 1 entries
   std::vector<uint8_t> rowFragmented_;
   std::array<bool, kLayers> hasOffsets_{};
+  std::vector<int32_t> angleScratch_;  // Width entries, one row's table angles
+  // Per layer, the source row offset of each table angle on row
+  // angleTableRow_ of the current frame (-1: none yet).
+  std::array<std::array<int64_t, 360>, kLayers> angleRowOffset_{};
+  std::array<int32_t, kLayers> angleTableRow_{};
+  std::array<std::array<int32_t, 2>, kLayers> angleRowSpan_{};  // lowest, highest row
 
   qv::Clock* timeSource_;
   RandomSource random_;

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/uAnimEngine.h"
 
 namespace qv {
@@ -44,11 +48,46 @@ struct PixelWaveRow {
   double Freq, RowFactor, H, Phase, Amp;
   int64_t Period;
   const double* Cos;
-  int64_t operator()(int x) const {
-    const int64_t t = RoundEven(x * Freq / 2 * RowFactor / H + Phase);
-    return RoundEven(Cos[TableIndex(t, Period)] * Amp);
-  }
+  int Index(int x) const { return TableIndex(RoundEven(x * Freq / 2 * RowFactor / H + Phase), Period); }
+  int64_t operator()(int x) const { return RoundEven(Cos[Index(x)] * Amp); }
 };
+
+// out[k] := wave.Index(first + k * step) for k < n, step +1 or -1.
+void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t* out) {
+  int k = 0;
+#if defined(__SSE2__)
+  // Two columns at a time, with the same operations in the same order as
+  // Index. Needs Period 360 and every angle within +-2^30, so that the
+  // rounded angle, its quotient by 360 and the remainder are exact.
+  const double bound = std::fabs(wave.Freq) * 0.5 * (std::fabs(double(first)) + n + 1) +
+                       std::fabs(wave.Phase) + 2;
+  if (wave.Period == 360 && bound < 0x1p30) {
+    const __m128d freq = _mm_set1_pd(wave.Freq), half = _mm_set1_pd(0.5);
+    const __m128d rowFactor = _mm_set1_pd(wave.RowFactor), h = _mm_set1_pd(wave.H);
+    const __m128d phase = _mm_set1_pd(wave.Phase);
+    const __m128d magic = _mm_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d inv360 = _mm_set1_pd(1.0 / 360), d360 = _mm_set1_pd(360.0);
+    const __m128d dx = _mm_set1_pd(2.0 * step);
+    __m128d x = _mm_set_pd(double(first + step), double(first));
+    for (; k + 2 <= n; k += 2) {
+      __m128d a = _mm_mul_pd(_mm_mul_pd(x, freq), half);
+      a = _mm_add_pd(_mm_div_pd(_mm_mul_pd(a, rowFactor), h), phase);
+      // Round ties to even, then |t| mod 360. The quotient from the
+      // reciprocal can fall one short only for a multiple of 360 (the
+      // product of any other t lies at least 1/360 below the next integer),
+      // so one correction suffices.
+      const __m128d t = _mm_and_pd(_mm_sub_pd(_mm_add_pd(a, magic), magic), absMask);
+      const __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(t, inv360)));
+      __m128d m = _mm_sub_pd(t, _mm_mul_pd(q, d360));
+      m = _mm_sub_pd(m, _mm_and_pd(_mm_cmpge_pd(m, d360), d360));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_cvttpd_epi32(m));
+      x = _mm_add_pd(x, dx);
+    }
+  }
+#endif
+  for (; k < n; ++k) out[k] = wave.Index(first + k * step);
+}
 
 }  // namespace
 
@@ -115,6 +154,7 @@ void TAnimEngine::BuildReflection() {
 
 void TAnimEngine::BuildRowSpans() {
   spans_.clear();
+  angleScratch_.assign(Width, 0);
   rowFirstSpan_.assign(static_cast<size_t>(Height) + 1, 0);
   rowFragmented_.assign(Height, 0);
   const size_t maxRuns = static_cast<size_t>(Width) / 8 + 1;
@@ -137,6 +177,7 @@ void TAnimEngine::BuildRowSpans() {
 }
 
 void TAnimEngine::StartValues() {
+  angleTableRow_.fill(-1);
   for (int i = 0; i < kLayers; ++i) {
     const TWaveParam& p = (*WaveParams)[i];
     const int64_t period = PeriodOf(p);
@@ -201,6 +242,17 @@ void TAnimEngine::WavePixel(int y, int x, int r) {
     WaveSurface.Bits()[dy * w + x] = WaveSource->Bits()[sy * w + sx];
 }
 
+// Whether one run of `row` holds all of [left, right) for layer r.
+bool TAnimEngine::RowCovers(int row, int left, int right, int r) const {
+  if (rowFragmented_[row]) return false;
+  for (uint32_t k = rowFirstSpan_[row]; k < rowFirstSpan_[row + 1]; ++k) {
+    const RowSpan& s = spans_[k];
+    if (s.Left > left) return false;
+    if (right <= s.Right) return s.Layer == r;
+  }
+  return false;
+}
+
 // One run of layer r in row y. The common settings get loops of their own;
 // all give the same pixels as WavePixel.
 void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
@@ -223,7 +275,7 @@ void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
         const int64_t sx = Clamp(x - shift, 0, w - 1);
         if (riY[sx] == r && riS[sx] == r) dst[x] = s[sx];
       }
-    } else if (sy == y) {
+    } else if (sy == y || RowCovers(int(sy), left, right, r)) {
       std::memcpy(dst + left, s + left, static_cast<size_t>(right - left) * sizeof(uint32_t));
     } else {
       for (int x = left; x < right; ++x)
@@ -234,12 +286,50 @@ void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
 
   if (L.PixelWave && !L.Horz) {
     // Modes 2..5: no column offset on the destination, source column x.
+    // First the table angle of every column, then the copies.
     const PixelWaveRow wave{Freq[r], Height - y / 2.0, static_cast<double>(Height),
                             static_cast<double>(Phase[r]), Amp[r], L.Period, CosTable.data()};
-    const bool fromRight = L.FromRight;
-    for (int x = left; x < right; ++x) {
-      const int64_t sy = Clamp(y + wave(fromRight ? Width - 1 - x : x), 0, h - 1);
-      if (ri[sy * w + x] == r) dst[x] = src[sy * w + x];
+    const int n = right - left;
+    int32_t* angle = angleScratch_.data();
+    if (L.FromRight)
+      AngleIndexes(wave, Width - 1 - left, -1, n, angle);
+    else
+      AngleIndexes(wave, left, 1, n, angle);
+    const double amp = Amp[r];
+    if (n < 64) {
+      for (int k = 0; k < n; ++k) {
+        const int64_t x = left + k;
+        const int64_t sy = Clamp(y + RoundEven(CosTable[angle[k]] * amp), 0, h - 1);
+        if (ri[sy * w + x] == r) dst[x] = src[sy * w + x];
+      }
+      return;
+    }
+    // Wide runs: the source row of each of the 360 table angles, once per
+    // row and layer, with the lowest and highest of those rows.
+    std::array<int64_t, 360>& rowOffset = angleRowOffset_[r];
+    if (angleTableRow_[r] != y) {
+      angleTableRow_[r] = y;
+      int64_t lowest = h, highest = -1;
+      for (int i = 0; i < 360; ++i) {
+        const int64_t sy = Clamp(y + RoundEven(CosTable[i] * amp), 0, h - 1);
+        lowest = std::min(lowest, sy);
+        highest = std::max(highest, sy);
+        rowOffset[i] = sy * w;
+      }
+      angleRowSpan_[r] = {int32_t(lowest), int32_t(highest)};
+    }
+    // When every row the wave can reach holds the whole run in this layer,
+    // every source pixel lies in the region and needs no test.
+    bool covered = true;
+    for (int32_t sy = angleRowSpan_[r][0]; covered && sy <= angleRowSpan_[r][1]; ++sy)
+      covered = RowCovers(sy, left, right, r);
+    if (covered) {
+      for (int k = 0; k < n; ++k) dst[left + k] = src[rowOffset[angle[k]] + left + k];
+    } else {
+      for (int k = 0; k < n; ++k) {
+        const int64_t at = rowOffset[angle[k]] + left + k;
+        if (ri[at] == r) dst[left + k] = src[at];
+      }
     }
     return;
   }

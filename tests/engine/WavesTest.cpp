@@ -42,8 +42,8 @@ struct Scene {
   TProject project;
   VirtualClock clock{1000};
   TAnimEngine engine{clock};
-  explicit Scene(uint64_t seed, const Surface32* mask = nullptr) {
-    PatternBackground(project.Background, kW, kH);
+  explicit Scene(uint64_t seed, const Surface32* mask = nullptr, int w = kW, int h = kH) {
+    PatternBackground(project.Background, w, h);
     project.WaveParams.fill(TWaveParam{});  // the record defaults, not a fresh project's zeros
     if (mask)
       project.Mask = *mask;
@@ -75,9 +75,9 @@ void ExpectMatchesReference(Scene& s, const std::vector<uint32_t>& dts, const st
     s.engine.NextFrame();
     ref.Frame(dts[f]);
     const Surface32& got = s.engine.GetFrame();
-    ASSERT_EQ(got.Width(), kW);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
+    ASSERT_EQ(got.Width(), ref.surface.Width());
+    for (int y = 0; y < got.Height(); ++y)
+      for (int x = 0; x < got.Width(); ++x)
         ASSERT_EQ(got.Pixel(x, y), ref.surface.Pixel(x, y))
             << what << ": frame " << f << " pixel (" << x << ", " << y << ")";
     ASSERT_EQ(Access::Phase(s.engine), ref.phase) << what << ": frame " << f;
@@ -135,6 +135,31 @@ TEST(WavesTest, RowLoopMatchesReferenceForRandomRecords) {
     ExpectMatchesReference(s, {0, 32, 17, 1000, 32}, "random run " + std::to_string(run));
     if (HasFatalFailure()) return;
   }
+}
+
+// Wide runs of the along-the-row modes take the per-row angle tables; the
+// middle rows lie wholly inside their region, the rows near its edges not.
+TEST(WavesTest, WideRunsMatchReference) {
+  const int w = 300, h = 90;
+  Surface32 mask(w, h, 0x00FFFFFF);
+  PaintMask(mask, 0, 0, w, 40, 1);
+  PaintMask(mask, 10, 45, 290, 90, 2);
+  PaintMask(mask, 100, 60, 101, 75, 0);  // a hole in the lower region
+  for (int mode = 2; mode <= 5; ++mode)
+    for (int32_t period : {360, 270}) {
+      Scene s(uint64_t(mode), &mask, w, h);
+      for (TWaveParam& p : s.project.WaveParams) {
+        p.WaveMode = mode;
+        p.Period = period;
+        p.Amplitude = 9;
+        p.Frequency = 23;
+      }
+      s.project.WaveParams[1].Perspective = 0;
+      s.project.WaveParams[0].Reflection = 1;
+      ExpectMatchesReference(s, {32, 32, 45}, "wide mode " + std::to_string(mode) + " period " +
+                                                  std::to_string(period));
+      if (HasFatalFailure()) return;
+    }
 }
 
 // The same comparison on a scene with a mask smaller than the background:

@@ -1,0 +1,176 @@
+// The scene engine's costs, each also given as a ratio to a memcpy of one
+// frame of the same size, measured in the same run ("x_memcpy").
+//
+//   NextFrame  at 1920x1080 and 3840x2160, regions over 0, 30 and 100 % of
+//              the scene (a mode 3 layer and a reflecting mode 1 layer)
+//   Prepare    the same scenes with 30 % regions
+//   ResizeScene 800x600 to 1920x1080 and to 3840x2160
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/uAnimEngine.h"
+#include "engine/uResizer.h"
+#include "package/uCommonConst.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// CPU time of this thread in seconds, so that other work on a shared
+// machine counts against neither side of a ratio.
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Seconds for one memcpy of `bytes` (median of a few timed batches).
+double MemcpySeconds(size_t bytes) {
+  static std::map<size_t, double> cache;
+  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
+  std::vector<uint8_t> src(bytes, 1), dst(bytes, 2);
+  std::vector<double> batches;
+  for (int b = 0; b < 7; ++b) {
+    const int n = 20;
+    const double t0 = ThreadSeconds();
+    for (int i = 0; i < n; ++i) {
+      std::memcpy(dst.data(), src.data(), bytes);
+      benchmark::ClobberMemory();
+    }
+    batches.push_back((ThreadSeconds() - t0) / n);
+  }
+  std::sort(batches.begin(), batches.end());
+  return cache[bytes] = batches[batches.size() / 2];
+}
+
+void ReportRatio(benchmark::State& state, double elapsed, int width, int height) {
+  const size_t bytes = size_t(width) * height * 4;
+  state.counters["x_memcpy"] =
+      elapsed / double(state.iterations()) / MemcpySeconds(bytes);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void FillBackground(qv::Surface32& s, int w, int h) {
+  s.SetSize(w, h);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = s.Row(y);
+    for (int x = 0; x < w; ++x)
+      row[x] = 0xFF000000u | (uint32_t(x * 7 + y) & 0xFF) << 16 | (uint32_t(x ^ y) & 0xFF) << 8 |
+               (uint32_t(y * 3) & 0xFF);
+  }
+}
+
+// Layer 1 (colour 2, mode 3) and layer 0 (colour 1, mode 1 with
+// Reflection): 0 % none; 30 % a tenth of the rows in mode 3 and the lowest
+// fifth reflecting; 100 % the upper half in mode 3, the lower half
+// reflecting. Other records keep their defaults.
+void BuildScene(qv::TProject& project, int w, int h, int percent) {
+  FillBackground(project.Background, w, h);
+  project.Mask.SetSize(w, h, 0x00FFFFFF);
+  project.WaveParams.fill(qv::TWaveParam{});
+  qv::TWaveParam& lake = project.WaveParams[0];
+  lake.WaveMode = 1;
+  lake.Reflection = 1;
+  qv::TWaveParam& wave = project.WaveParams[1];
+  wave.WaveMode = 3;
+  if (percent == 30) {
+    project.Mask.FillRect({0, h / 2, w, h / 2 + h / 10}, qv::MaskColors[2]);
+    project.Mask.FillRect({0, h - h / 5, w, h}, qv::MaskColors[1]);
+  } else if (percent == 100) {
+    project.Mask.FillRect({0, 0, w, h / 2}, qv::MaskColors[2]);
+    project.Mask.FillRect({0, h / 2, w, h}, qv::MaskColors[1]);
+  }
+}
+
+void BM_NextFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1)), percent = int(state.range(2));
+  auto project = std::make_unique<qv::TProject>();
+  BuildScene(*project, w, h, percent);
+  qv::VirtualClock clock;
+  qv::TAnimEngine engine(clock);
+  engine.SetRandomSeed(1);
+  engine.SetProject(*project);
+  engine.Prepare();
+  double elapsed = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    clock.Advance(32);
+    engine.NextFrame();
+    benchmark::DoNotOptimize(engine.GetFrame().Bits());
+    elapsed += ThreadSeconds() - t0;
+  }
+  ReportRatio(state, elapsed, w, h);
+}
+
+void BM_Prepare(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  auto project = std::make_unique<qv::TProject>();
+  BuildScene(*project, w, h, 30);
+  qv::VirtualClock clock;
+  qv::TAnimEngine engine(clock);
+  engine.SetRandomSeed(1);
+  engine.SetProject(*project);
+  double elapsed = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    engine.Prepare();
+    benchmark::DoNotOptimize(engine.GetFrame().Bits());
+    elapsed += ThreadSeconds() - t0;
+  }
+  ReportRatio(state, elapsed, w, h);
+}
+
+void BM_ResizeScene(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  qv::TProject source;
+  BuildScene(source, 800, 600, 30);
+  qv::TProject project;
+  double elapsed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    project.Background = source.Background;
+    project.Mask = source.Mask;
+    project.WaveParams = source.WaveParams;
+    state.ResumeTiming();
+    const double t0 = ThreadSeconds();
+    qv::ResizeScene(false, project, w, h);
+    benchmark::DoNotOptimize(project.Background.Bits());
+    elapsed += ThreadSeconds() - t0;
+  }
+  ReportRatio(state, elapsed, w, h);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+  std::vector<uint8_t> src(bytes, 1), dst(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextFrame)
+    ->ArgNames({"w", "h", "regions%"})
+    ->ArgsProduct({{1920}, {1080}, {0, 30, 100}})
+    ->ArgsProduct({{3840}, {2160}, {0, 30, 100}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prepare)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeScene)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The entry point of qvbench, weak so that any benchmark file may bring it.
+__attribute__((weak)) int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
