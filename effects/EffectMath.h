@@ -2,6 +2,7 @@
 // Small numeric helpers shared by the weather and clock effects.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "platform/Round.h"
 
@@ -32,7 +33,7 @@ inline double CosDeg(double deg) {
   if (r == 180) return -1;
   if (r == 60 || r == 300) return 0.5;
   if (r == 120 || r == 240) return -0.5;
-  return std::cos(r * (M_PI / 180.0));
+  return std::cos(r * (std::numbers::pi / 180.0));
 }
 inline double SinDeg(double deg) { return CosDeg(90.0 - deg); }
 
