@@ -1,12 +1,229 @@
-#include <cstdio>
+// qvtool render: runs a saver's or a project file's scene on a virtual clock
+// and writes frames as pictures.
+#include <stdlib.h>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "engine/OfflineRender.h"
+#include "package/uProjectExtractor.h"
+#include "package/uQVProject.h"
+#include "platform/GifEncoder.h"
+#include "platform/PngEncoder.h"
+#include "saver/uSession.h"
 #include "tools/Commands.h"
 
 namespace qvtool {
 
-int Render(int, char**) {
-  std::fprintf(stderr, "qvtool: this command is not built yet\n");
+namespace {
+
+constexpr char kUsage[] =
+    "usage: qvtool render FILE --frames N [--dt MS] [--out PATH] [--seed S]\n"
+    "                    [--size WxH] [--stretch] [--proportional] [--speed PERCENT]\n"
+    "                    [--clock CORNER --time HH:MM:SS] [--no-weather]\n"
+    "  FILE   a saver (its container is extracted to a private temporary folder)\n"
+    "         or a project file\n"
+    "  PATH   NAME.png: the last frame (with --frames 0 the frame after Prepare);\n"
+    "         a name holding %d and ending in .png: every frame, %d its number;\n"
+    "         NAME.gif: an animated GIF of all frames. Default render.png\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "qvtool render: %s\n", message.c_str());
   return 2;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T lo, T hi, T& out) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
+    return false;
+  out = value;
+  return true;
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  if (!ParseNumber(text.substr(0, x), 1, qv::Surface32::kMaxSide, w) ||
+      !ParseNumber(text.substr(x + 1), 1, qv::Surface32::kMaxSide, h))
+    return false;
+  return int64_t(w) * h <= qv::Surface32::kMaxPixels;
+}
+
+bool ParseTime(std::string_view text, qv::TimeOfDay& t) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+  return ParseNumber(text.substr(0, 2), 0, 23, t.Hour) &&
+         ParseNumber(text.substr(3, 2), 0, 59, t.Minute) &&
+         ParseNumber(text.substr(6, 2), 0, 59, t.Second);
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = s[s.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// A private folder (mode 0700) for a saver's entries, removed with all it
+// holds when the render ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvrender.XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+// qvtool render FILE --frames N [options]
+int Render(int argc, char** argv) {
+  qv::RenderOptions options;
+  std::string file, out = "render.png";
+  bool haveFrames = false, haveSize = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    auto bad = [&](std::string_view what) {
+      return Fail("bad value for " + std::string(arg) + ": " + std::string(what));
+    };
+    if (arg == "--frames") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, 0, 1000000, options.Frames)) return bad("0 to 1000000 frames");
+      haveFrames = true;
+    } else if (arg == "--dt") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, 0u, 3600000u, options.DtMs)) return bad("0 to 3600000 ms");
+    } else if (arg == "--out") {
+      const auto v = value();
+      if (!v || v->empty()) return bad("a path");
+      out = std::string(*v);
+    } else if (arg == "--seed") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, uint64_t{0}, UINT64_MAX, options.Seed)) return bad("a number");
+    } else if (arg == "--size") {
+      const auto v = value();
+      if (!v || !ParseSize(*v, options.Width, options.Height)) return bad("WxH");
+      haveSize = true;
+    } else if (arg == "--stretch") {
+      options.Stretch = true;
+    } else if (arg == "--proportional") {
+      options.Proportional = true;
+    } else if (arg == "--speed") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, 0, 100000, options.Speed)) return bad("0 to 100000 percent");
+    } else if (arg == "--clock") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, 0, 3, options.ClockCorner))
+        return bad("0 top left, 1 top right, 2 bottom left, 3 bottom right");
+    } else if (arg == "--time") {
+      const auto v = value();
+      if (!v || !ParseTime(*v, options.Time)) return bad("HH:MM:SS");
+    } else if (arg == "--no-weather") {
+      options.Weather = false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fputs(kUsage, stderr);
+      return Fail("unknown option " + std::string(arg));
+    } else if (file.empty()) {
+      file = std::string(arg);
+    } else {
+      std::fputs(kUsage, stderr);
+      return Fail("more than one FILE");
+    }
+  }
+  if (file.empty() || !haveFrames) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (options.Stretch && !haveSize) return Fail("--stretch needs --size");
+
+  const size_t mark = out.find("%d");
+  const bool everyFrame = mark != std::string::npos;
+  const bool gif = !everyFrame && EndsWith(out, ".gif");
+  if (!EndsWith(out, ".png") && !gif) return Fail("--out must end in .png or .gif");
+
+  // A saver: its entries go to a private folder that lives as long as the
+  // project uses them. Anything else is read as a project file.
+  // Declared first so that it goes last, after the project that uses it.
+  std::unique_ptr<TempFolder> temp;
+  std::unique_ptr<qv::TSession> session;
+  auto project = std::make_unique<qv::TProject>();
+  int64_t offset = 0;
+  int32_t count = 0;
+  if (qv::LocateResources(file, offset, count)) {
+    temp = std::make_unique<TempFolder>();
+    session = std::make_unique<qv::TSession>(temp->Path() + "/");
+    session->PrepareSession(file, *project, false);
+    if (session->ProjectPath.empty()) return Fail(file + ": the saver names no project entry");
+  } else if (!project->Load(file)) {
+    return Fail(file + ": not a saver, and not a project file: " + project->LastError());
+  }
+  if (project->Background.Empty()) return Fail(file + ": the scene has no background");
+
+  std::unique_ptr<qv::GifEncoder> gifOut;
+  qv::Surface32 last;
+  int written = 0, width = 0, height = 0;
+  qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
+    width = frame.Width();
+    height = frame.Height();
+    const bool wanted = index > 0 || options.Frames == 0;
+    if (!wanted) return;
+    if (everyFrame) {
+      std::string path = out;
+      path.replace(mark, 2, std::to_string(index));
+      qv::PngEncoder::Save(frame, path);
+      ++written;
+    } else if (gif) {
+      if (!gifOut)
+        gifOut = std::make_unique<qv::GifEncoder>(out, frame.Width(), frame.Height(),
+                                                  int(options.DtMs));
+      gifOut->AddFrame(frame);
+      ++written;
+    } else if (index == options.Frames) {
+      last = frame;
+    }
+  });
+  if (gifOut) gifOut->Finish();
+  if (!everyFrame && !gif) {
+    qv::PngEncoder::Save(last, out);
+    written = 1;
+  }
+  if (session) {
+    try {
+      session->CleanSession();
+    } catch (const std::exception&) {
+      // The temporary folder goes with everything in it below.
+    }
+  }
+  std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
+              width, height);
+  return 0;
 }
 
 }  // namespace qvtool
