@@ -48,6 +48,10 @@ class HostWindow {
     XSync(dpy_, False);
   }
   // The window's pixels, read by the test's own connection.
+  void Clear() {
+    XClearWindow(dpy_, win_);
+    XSync(dpy_, False);
+  }
   uint32_t Pixel(int x, int y) {
     XImage* img = XGetImage(dpy_, win_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return 0xDEADBEEF;
@@ -170,24 +174,30 @@ class PlayerTest : public EmbeddedTest {
   std::string program;
 };
 
-TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnSigterm) {
+TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnStopSignals) {
   HostWindow host(320, 200);
   ASSERT_TRUE(host.Ok());
-  const pid_t pid = Start({"-window-id", std::to_string(host.Id())});
-  uint32_t left = 0;
-  for (int i = 0; i < 100 && !test::Near(left, test::kRed); ++i) {
-    usleep(50000);
-    left = host.Pixel(10, 100);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = Start({"-window-id", std::to_string(host.Id())});
+    uint32_t left = 0;
+    for (int i = 0; i < 100 && !test::Near(left, test::kRed); ++i) {
+      usleep(50000);
+      left = host.Pixel(10, 100);
+    }
+    EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
+    EXPECT_TRUE(test::Near(host.Pixel(310, 100), test::kBlue));
+    EXPECT_TRUE(fs::exists(runtime + "Split.scr." + std::to_string(host.Id())));
+    // A second show for the same window is turned away at once.
+    EXPECT_EQ(Wait(Start({"-window-id", std::to_string(host.Id())})), 0);
+    kill(pid, sig);
+    EXPECT_EQ(Wait(pid), 0) << "signal " << sig;
+    // The session is gone; only the lock files (the window's guard and the
+    // sound guard) stay.
+    EXPECT_EQ(RuntimeEntries(), 2u) << "signal " << sig;
+    EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
+    // Black again for the next round.
+    host.Clear();
   }
-  EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
-  EXPECT_TRUE(test::Near(host.Pixel(310, 100), test::kBlue));
-  // A second show for the same window is turned away at once.
-  EXPECT_EQ(Wait(Start({"-window-id", std::to_string(host.Id())})), 0);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
-  // Only the lock files (the window's guard and the sound guard) stay.
-  EXPECT_EQ(RuntimeEntries(), 2u);
-  EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
 }
 
 TEST_F(PlayerTest, PreviewDrawsTheBackgroundOnce) {
