@@ -1,6 +1,7 @@
 #include "objects/StretchBlend.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,10 +65,16 @@ void BlendSpanSse2(uint32_t* dst, const uint32_t* src, const uint8_t* weights, i
   const __m128i master = _mm_set1_epi32(rule.Master);
   const __m128i key = _mm_set1_epi32(static_cast<int>(rule.Key));
   const __m128i zero = _mm_setzero_si128();
+  const __m128i c255 = _mm_set1_epi32(255);
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i keep = zero;
+    if (rule.Keyed) {
+      keep = _mm_cmpeq_epi32(f, key);
+      if (_mm_movemask_epi8(keep) == 0xFFFF) continue;  // all four keyed out
+    }
     __m128i m32 = master;
     if (weights) {
       int32_t w4;
@@ -75,15 +82,19 @@ void BlendSpanSse2(uint32_t* dst, const uint32_t* src, const uint8_t* weights, i
       const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w4), zero);
       // a * master / 255, exact for products up to 65025.
       const __m128i prod = _mm_mullo_epi16(a16, _mm_set1_epi16(rule.Master));
-      const __m128i q = _mm_srli_epi16(
-          _mm_add_epi16(prod, _mm_add_epi16(_mm_set1_epi16(1), _mm_srli_epi16(prod, 8))), 8);
-      m32 = _mm_unpacklo_epi16(q, zero);
+      m32 = _mm_unpacklo_epi16(Div255x16(prod), zero);
     }
-    __m128i out = Blend4(f, b, m32);
-    if (rule.Keyed) {
-      const __m128i keep = _mm_cmpeq_epi32(f, key);
-      out = _mm_or_si128(_mm_and_si128(keep, b), _mm_andnot_si128(keep, out));
-    }
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const int mask0 = _mm_movemask_epi8(_mm_cmpeq_epi32(m32, zero));
+    const int mask255 = _mm_movemask_epi8(_mm_cmpeq_epi32(m32, c255));
+    __m128i out;
+    if (mask0 == 0xFFFF)
+      out = _mm_and_si128(b, colourMask);  // weight 0: the scene's colour, alpha 0
+    else if (mask255 == 0xFFFF)
+      out = _mm_or_si128(f, _mm_set1_epi32(static_cast<int>(0xFF000000u)));  // opaque
+    else
+      out = Blend4(f, b, m32);
+    if (rule.Keyed) out = _mm_or_si128(_mm_and_si128(keep, b), _mm_andnot_si128(keep, out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
   }
   if (i < count) BlendSpanScalar(dst + i, src + i, weights ? weights + i : nullptr, count - i, rule);
@@ -129,6 +140,30 @@ void StretchBlend(Surface32& target, Rect dest, const BlendRule& rule) {
   const Rect c = span.clip;
   const bool direct = dw == sw && !(rule.WeightPlane && rule.PlaneMirrored);
 
+  // Source column (and weight column) of every visible column, worked out
+  // once per draw by exact stepping of (2i + 1) * sw / (2 * dw). The buffers
+  // only grow, so steady drawing allocates nothing.
+  thread_local std::vector<int32_t> cols, wcols;
+  if (!direct) {
+    const size_t cw = static_cast<size_t>(c.Width());
+    if (cols.size() < cw) cols.resize(cw);
+    if (wcols.size() < cw) wcols.resize(cw);
+    const int64_t den = 2 * dw;
+    const int64_t num0 = (2 * (int64_t{c.Left} - dest.Left) + 1) * sw;
+    int64_t sx = num0 / den, rem = num0 % den;
+    const int64_t stepQ = (2 * sw) / den, stepR = (2 * sw) % den;
+    for (size_t i = 0; i < cw; ++i) {
+      cols[i] = static_cast<int32_t>(sx);
+      wcols[i] = static_cast<int32_t>(rule.PlaneMirrored ? sw - 1 - sx : sx);
+      sx += stepQ;
+      rem += stepR;
+      if (rem >= den) {
+        rem -= den;
+        ++sx;
+      }
+    }
+  }
+
   // Gathered source pixels and weights for one chunk of a row.
   constexpr int kChunk = 256;
   uint32_t pix[kChunk];
@@ -146,21 +181,11 @@ void StretchBlend(Surface32& target, Rect dest, const BlendRule& rule) {
     }
     for (int x0 = c.Left; x0 < c.Right; x0 += kChunk) {
       const int n = std::min(kChunk, c.Right - x0);
-      // Source column of the chunk's first pixel, then stepped exactly:
-      // numerator (2i + 1) * sw over denominator 2 * dw.
-      const int64_t den = 2 * dw;
-      const int64_t num0 = (2 * (int64_t{x0} - dest.Left) + 1) * sw;
-      int64_t sx = num0 / den, rem = num0 % den;
-      const int64_t stepQ = (2 * sw) / den, stepR = (2 * sw) % den;
-      for (int i = 0; i < n; ++i) {
-        pix[i] = srow[sx];
-        if (wrow) wts[i] = wrow[rule.PlaneMirrored ? sw - 1 - sx : sx];
-        sx += stepQ;
-        rem += stepR;
-        if (rem >= den) {
-          rem -= den;
-          ++sx;
-        }
+      const int32_t* col = cols.data() + (x0 - c.Left);
+      for (int i = 0; i < n; ++i) pix[i] = srow[col[i]];
+      if (wrow) {
+        const int32_t* wcol = wcols.data() + (x0 - c.Left);
+        for (int i = 0; i < n; ++i) wts[i] = wrow[wcol[i]];
       }
       BlendSpan(drow + x0, pix, wrow ? wts : nullptr, n, rule);
     }

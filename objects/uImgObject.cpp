@@ -1,5 +1,7 @@
 #include "objects/uImgObject.h"
 
+#include <algorithm>
+
 #include "objects/ColorValue.h"
 #include "objects/ObjectFiles.h"
 #include "platform/PictureLoader.h"
@@ -56,15 +58,13 @@ void TImgObject::LoadImage(const std::string& path) {
   HasAlpha = false;
   AlphaLoaded = false;
   AlphaPlane.clear();
+  AlphaPlaneMirrored.clear();
   const size_t pixels = static_cast<size_t>(MainSurface.Width()) * MainSurface.Height();
   if (UpperExtension(path) == ".PNG") {
     HasAlpha = true;
     // Palette transparency (tRNS) counts as an alpha channel too.
     AlphaLoaded = pic.Alpha.size() == pixels && pixels > 0;
-    if (AlphaLoaded)
-      AlphaPlane = std::move(pic.Alpha);
-    else
-      AlphaPlane.assign(pixels, 255);
+    SetAlphaPlane(AlphaLoaded ? std::move(pic.Alpha) : std::vector<uint8_t>(pixels, 255));
   }
   KeyColor = MainSurface.Empty() ? 0 : MainSurface.Pixel(0, MainSurface.Height() - 1);
   if (TransparentType == 2) KeyColor = ColorValueToPixel(TransparentColor);
@@ -72,6 +72,18 @@ void TImgObject::LoadImage(const std::string& path) {
   FlipSurface.Mode = DrawMode::Custom;
   ImageWidth = MainSurface.Width();
   ImageHeight = MainSurface.Height();
+}
+
+void TImgObject::SetAlphaPlane(std::vector<uint8_t> plane) {
+  AlphaPlane = std::move(plane);
+  AlphaPlaneMirrored = AlphaPlane;
+  const size_t w = static_cast<size_t>(MainSurface.Width());
+  if (w == 0 || AlphaPlane.size() != w * static_cast<size_t>(MainSurface.Height())) {
+    AlphaPlaneMirrored.clear();
+    return;
+  }
+  for (size_t row = 0; row < AlphaPlaneMirrored.size(); row += w)
+    std::reverse(AlphaPlaneMirrored.begin() + row, AlphaPlaneMirrored.begin() + row + w);
 }
 
 bool TImgObject::GetBlendRule(bool flipped, BlendRule& rule) {
@@ -88,8 +100,12 @@ bool TImgObject::GetBlendRule(bool flipped, BlendRule& rule) {
   // with full weight, or everything at full weight.
   if (Transparent && TransparentType == 0) {
     if (AlphaLoaded) {
-      rule.WeightPlane = AlphaPlane.data();
-      rule.PlaneMirrored = flipped;
+      if (flipped && AlphaPlaneMirrored.size() == AlphaPlane.size()) {
+        rule.WeightPlane = AlphaPlaneMirrored.data();
+      } else {
+        rule.WeightPlane = AlphaPlane.data();
+        rule.PlaneMirrored = flipped;
+      }
       rule.Master = master;
     }
     return true;

@@ -25,11 +25,17 @@ class TImgObject : public TAnimImgObject {
   virtual void ReadTypeDescription(std::string_view text);
 
   void LoadImage(const std::string& path);
+  // Sets AlphaPlane (MainSurface's size, row by row) and its mirror.
+  void SetAlphaPlane(std::vector<uint8_t> plane);
   bool GetBlendRule(bool flipped, BlendRule& rule) override;
 
   bool HasAlpha = false;     // the file name ends in ".PNG"
   bool AlphaLoaded = false;  // AlphaPlane holds the PNG's alpha channel
   std::vector<uint8_t> AlphaPlane;
+  // AlphaPlane with every row reversed: the weights of the mirrored picture,
+  // so that a pixel of FlipSurface takes the alpha of the source pixel whose
+  // colour it carries.
+  std::vector<uint8_t> AlphaPlaneMirrored;
 };
 
 }  // namespace qv
