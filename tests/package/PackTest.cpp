@@ -175,6 +175,9 @@ TEST(ScenePacker, WarnsWhenMaskSizeDiffers) {
   EXPECT_EQ(b.Project.Mask, (qv::TDynIntArray{3, 3, 91}));
 }
 
+// The inspector keeps key order; comparisons here do not care about it.
+nlohmann::json Plain(const nlohmann::ordered_json& j) { return nlohmann::json::parse(j.dump()); }
+
 TEST(ProjectInspector, DescribesAPackedSaver) {
   SceneDir s;
   WriteText(s.dir.File("player"), "player");
@@ -193,8 +196,8 @@ TEST(ProjectInspector, DescribesAPackedSaver) {
   EXPECT_EQ(j["loaded"], true);
   const auto& p = j["project"];
   EXPECT_EQ(p["Title"], "Caf\xC3\xA9 by the lake");
-  EXPECT_EQ(p["Background"], nlohmann::json::parse("[8, 4]"));
-  EXPECT_EQ(p["MaskHistogram"],
+  EXPECT_EQ(Plain(p["Background"]), nlohmann::json::parse("[8, 4]"));
+  EXPECT_EQ(Plain(p["MaskHistogram"]),
             nlohmann::json::parse(R"({"00000000": 17, "000000FF": 8, "00FF00FF": 6, "00FF0000": 1})"));
   ASSERT_EQ(p["WaveParams"].size(), 8u);
   EXPECT_EQ(p["WaveParams"][6]["Speed"], 99);
