@@ -112,14 +112,19 @@ DemoScene PaintDemoScene(int width, int height, uint32_t seed) {
   // Far ridge: hazy and lit from the sun's side; near hills: dark with pines.
   for (int x = 0; x < width; ++x) {
     // Faces turned to the sun catch its light; the rest falls into shadow.
-    const int a = std::max(x - 8, 0), b = std::min(x + 8, width - 1);
+    // The light fades down the slope, broken up by rock texture.
+    const int a = std::max(x - 14, 0), b = std::min(x + 14, width - 1);
     const double slope = static_cast<double>(farRidge[b] - farRidge[a]) / (b - a);
-    const double lit = std::clamp(0.5 + (x < sunX ? -slope : slope) * 0.9, 0.0, 1.0);
-    const Rgb rock = Mix(Rgb{58, 50, 100}, Rgb{196, 128, 150}, lit);
+    const double side = std::tanh((x - sunX) / (width * 0.08));
+    const double lit = std::clamp(0.5 + slope * side * 0.8, 0.0, 1.0);
+    const double peak = std::clamp((horizon - farRidge[x]) / (height * 0.30) - 0.45, 0.0, 1.0);
     for (int y = farRidge[x]; y < horizon; ++y) {
       const double depth = static_cast<double>(y - farRidge[x]) / std::max(1, horizon - farRidge[x]);
-      Rgb c = Mix(rock, haze, 0.1 + 0.6 * depth * depth);
-      c = Mix(c, Rgb{50, 42, 84}, 0.35 * noise.Fbm(x / 10.0, y / 14.0, 3) * (1 - depth));
+      const double rockNoise = noise.Fbm(x / 7.0 + y / 11.0, y / 9.0, 4);
+      const double light = std::clamp(lit * (1.0 - depth * 0.8) + (rockNoise - 0.5) * 0.5, 0.0, 1.0);
+      Rgb c = Mix(Rgb{58, 50, 100}, Rgb{200, 132, 152}, light);
+      if (depth < 0.15 * peak) c = Mix(c, Rgb{240, 200, 210}, (1 - depth / (0.15 * peak)) * light * 0.8);
+      c = Mix(c, haze, 0.1 + 0.6 * depth * depth);
       bg.SetPixel(x, y, Pack(c));
     }
     for (int y = nearRidge[x]; y < horizon; ++y) {
