@@ -141,3 +141,28 @@ TEST(ObjectList, OfflineRunsRepeatExactly) {
 }
 
 }  // namespace
+
+#include "objects/ObjectsJson.h"
+
+namespace {
+
+TEST(ObjectList, InspectionListsEveryObjectWithItsKeys) {
+  TAnimObjects list;
+  list.LoadFromText(
+      "[Obj0]\nObjType=GIF\nFilename=C:\\Pics\\b\xE9te.gif\nMotion=5\n"
+      "[Obj1]\nObjType=IMG\nFilename=sun.png\nOffScreenOpt=LR\nOpacity=0x7\n");
+  const auto json = ObjectsToJson(list);
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["Index"], 0);
+  EXPECT_EQ(json[0]["ObjType"], "GIF");
+  EXPECT_EQ(json[0]["Filename"], "C:\\Pics\\b\xC3\xA9te.gif");  // shown in UTF-8
+  EXPECT_EQ(json[0]["Motion"], 5);
+  EXPECT_EQ(json[0]["AnimSpeed"], 10);
+  EXPECT_EQ(json[1]["ObjType"], "IMG");
+  EXPECT_EQ(json[1]["OffScreenOpt"], "LR");
+  EXPECT_EQ(json[1]["Opacity"], 7);
+  EXPECT_EQ(json[1]["TransparentType"], 0);
+  EXPECT_EQ(json[1].size(), 1u + 38u + 5u);  // Index, base keys, kind keys
+}
+
+}  // namespace
