@@ -113,7 +113,8 @@ std::string ScenePacker::ObjectSections(const std::string& text) {
 
 SceneBundle ScenePacker::ReadScene(const std::string& scenePath) {
   const std::vector<uint8_t> raw = ReadFileBytes(scenePath, size_t(16) << 20);
-  const std::string text(raw.begin(), raw.end());
+  std::string text(raw.begin(), raw.end());
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a UTF-8 byte order mark
   const IniStore ini(text);
   const fs::path folder = fs::path(scenePath).parent_path();
   SceneBundle b;

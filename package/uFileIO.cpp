@@ -158,6 +158,16 @@ TFileLoader::TFileLoader() {
 
 void TFileLoader::Load(const std::string& fileName) {
   for (TWaveParam& w : waveParams_) w = TWaveParam{};
+  Mask.clear();
+  ObjectText.clear();
+  Title.clear();
+  Description.clear();
+  SoundName.clear();
+  ExtraInfo.clear();
+  background_.Clear();
+  picture_.Clear();
+  weatherParam_ = TWeatherParam{};
+  sounds_ = {};
   std::vector<uint8_t> scratch;
   TMyStream in(fileName, 1);
 

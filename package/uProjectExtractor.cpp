@@ -1,5 +1,8 @@
 #include "package/uProjectExtractor.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -44,10 +47,21 @@ bool OpenContainer(const std::string& fileName, FilePtr& f, int32_t& count) {
   return true;
 }
 
+// Creates or empties a target. With `noFollow` a link in the target's place
+// is not followed (the open fails).
+FilePtr CreateTarget(const std::string& path, bool noFollow) {
+  if (!noFollow) return FilePtr(std::fopen(path.c_str(), "wb"));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return FilePtr(f);
+}
+
 // Copies entries 1..n to targets[i-1]; an empty target consumes its entry
 // without writing it. Paths written whole go to `written` when given.
 void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::string>>& targets,
-                 std::vector<std::string>* written) {
+                 std::vector<std::string>* written, bool noFollow) {
   const size_t n = count <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(count), targets.size());
   std::array<uint8_t, kResourceBlockSize> buf;
   bool ended = false;
@@ -58,7 +72,7 @@ void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::s
       size = 0;
     }
     FilePtr out;
-    if (targets[i]) out.reset(std::fopen(targets[i]->c_str(), "wb"));
+    if (targets[i]) out = CreateTarget(*targets[i], noFollow);
     bool ok = static_cast<bool>(out);
     // The bytes still missing of this entry; a short container ends early.
     int64_t missing = ended ? 0 : std::max<int32_t>(size, 0);
@@ -133,7 +147,7 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
   int32_t count = 0;
   if (!OpenContainer(fileName, in, count)) return;
   std::vector<std::optional<std::string>> targets(names.begin(), names.end());
-  CopyEntries(in.get(), count, targets, nullptr);
+  CopyEntries(in.get(), count, targets, nullptr, false);
 }
 
 bool IsSafeEntryName(std::string_view name) {
@@ -166,7 +180,7 @@ ExtractResult ExtractResourcesInto(const std::string& fileName, const std::strin
     if (!targets.back() && static_cast<int64_t>(i) < count)
       result.Refused.push_back(RefusedEntry{static_cast<int>(i + 1), names[i]});
   }
-  CopyEntries(in.get(), count, targets, &result.Written);
+  CopyEntries(in.get(), count, targets, &result.Written, true);
   return result;
 }
 

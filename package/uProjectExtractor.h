@@ -52,8 +52,8 @@ struct ExtractResult {
 
 // The safe form for names that come from outside (a header): entry i goes
 // to folder/names[i-1] when that name is safe; a refused name's entry is
-// skipped (its bytes consumed) and reported. A name given twice is written
-// twice; the later entry wins.
+// skipped (its bytes consumed) and reported. A link in a target's place is
+// not followed. A name given twice is written twice; the later entry wins.
 ExtractResult ExtractResourcesInto(const std::string& fileName, const std::string& folder,
                                    const std::vector<std::string>& names);
 

@@ -210,3 +210,23 @@ TEST(ExtractResourcesInto, RefusesUnsafeNamesAndKeepsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
+  TempDir dir;
+  const fs::path out = dir.Path() / "session";
+  fs::create_directory(out);
+  WriteText(dir.File("victim"), "keep");
+  fs::create_symlink(dir.File("victim"), out / "sound0.wav");
+  Bytes file = Player(10);
+  Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
+  WriteFile(dir.File("saver"), file);
+  const qv::ExtractResult r =
+      qv::ExtractResourcesInto(dir.File("saver"), out.string(), {"sound0.wav", "next"});
+  EXPECT_EQ(ReadText(dir.File("victim")), "keep");
+  EXPECT_EQ(r.Written, std::vector<std::string>{(out / "next").string()});
+  EXPECT_EQ(ReadText((out / "next").string()), "t");
+}
+
+}  // namespace

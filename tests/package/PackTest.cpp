@@ -166,6 +166,13 @@ TEST(ScenePacker, RefusesBadScenes) {
   }
 }
 
+TEST(ScenePacker, ReadsASceneWithAByteOrderMark) {
+  SceneDir s;
+  const qv::SceneBundle b =
+      qv::ScenePacker::ReadScene(s.Scene("\xEF\xBB\xBF[Scene]\nTitle=T\nBackground=bg.png\n"));
+  EXPECT_EQ(b.Project.Title, "T");
+}
+
 TEST(ScenePacker, WarnsWhenMaskSizeDiffers) {
   SceneDir s;
   qv::PngEncoder::Save(Surface32(3, 3, 0xFF0000FF), s.dir.File("small.png"));
