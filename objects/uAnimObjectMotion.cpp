@@ -173,7 +173,7 @@ void TAnimObject::MoveByKind(int32_t cx, int32_t cy) {
       SetY(BounceDirY == WrapDirY ? BounceY : double(a.Top) + a.Bottom - BounceY);
       break;
     case 7: {
-      const double angle = -StepCount * std::numbers::pi / 180.0 * Speed / 1000.0;
+      const double angle = -static_cast<double>(StepCount) * std::numbers::pi / 180.0 * Speed / 1000.0;
       const double rx = static_cast<double>((int64_t{a.Right} - a.Left) / 2 - Half(ImageWidth));
       const double ry = static_cast<double>((int64_t{a.Bottom} - a.Top) / 2 - Half(ImageHeight));
       SetX(std::sin(angle) * rx + cx);
@@ -233,7 +233,8 @@ void TAnimObject::AdvanceTracks() {
     WanderRangeY = Random(1000);
     WanderCounter = 0;
   }
-  ++StepCount;
+  // Wraps instead of overflowing after 2^31 steps (about 124 days).
+  StepCount = static_cast<int32_t>(static_cast<uint32_t>(StepCount) + 1u);
 }
 
 }  // namespace qv
