@@ -64,8 +64,7 @@ class Reader {
     image_.ScreenHeight = gif_->SHeight;
     image_.BackgroundIndex = gif_->SBackGroundColor;
     image_.GlobalColors = Colors(gif_->SColorMap);
-    if (image_.ScreenWidth > 0 && image_.ScreenHeight > 0)
-      CheckPictureSize(image_.ScreenWidth, image_.ScreenHeight, "GIF");
+    if (image_.ScreenWidth > 0 && image_.ScreenHeight > 0) CheckScreen();
 
     for (;;) {
       GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -164,6 +163,15 @@ class Reader {
     }
   }
 
+  // Whoever shows the GIF allocates its logical screen, so the screen is
+  // held to the same bound by the file's length as each frame.
+  void CheckScreen() const {
+    CheckPictureSize(image_.ScreenWidth, image_.ScreenHeight, "GIF");
+    if ((int64_t(input_.data.size()) + 1) * kMaxPixelsPerByte < int64_t(image_.ScreenWidth) * image_.ScreenHeight)
+      throw PictureError("GIF: file too short for a " + std::to_string(image_.ScreenWidth) + " x " +
+                         std::to_string(image_.ScreenHeight) + " screen");
+  }
+
   // Some writers leave the logical screen 0 x 0; the frames' extent stands in.
   void UseFramesAsScreen() {
     int w = 0, h = 0;
@@ -171,9 +179,9 @@ class Reader {
       w = std::max(w, f.Left + f.Width);
       h = std::max(h, f.Top + f.Height);
     }
-    CheckPictureSize(w, h, "GIF");
     image_.ScreenWidth = w;
     image_.ScreenHeight = h;
+    CheckScreen();
   }
 
   MemoryInput input_;

@@ -130,6 +130,7 @@ TEST(GifDecoder, MalformedFilesFailBeforeAllocating) {
   };
   const Case cases[] = {
       {"screen side over the cap", 6, 16385, "GIF: picture side too large"},
+      {"screen too big for the file", 6, 8000, "GIF: file too short for a 8000 x 8000 screen"},
       {"frame side over the cap", 57, 16385, "GIF: frame 1: picture side too large"},
       {"frame of too many pixels", 57, 10000, "GIF: frame 1: picture has too many pixels"},
       {"frame too big for the bytes left", 57, 8000, "GIF: file too short for frame 1"},
@@ -140,7 +141,7 @@ TEST(GifDecoder, MalformedFilesFailBeforeAllocating) {
     std::vector<uint8_t> bad = good;
     if (c.at == 0) bad[3] = '7';
     else put16(bad, c.at, c.value);
-    if (c.at == 57) put16(bad, 59, c.value);  // square frames
+    if (c.at == 6 || c.at == 57) put16(bad, c.at + 2, c.value);  // square screens and frames
     try {
       GifDecoder::Decode(bad);
       ADD_FAILURE() << c.name << ": no error";
