@@ -1,10 +1,12 @@
-// qvdemo OUTDIR: paints the demo scene and writes background.png, mask.png
-// and scene.ini (the scene description that qvtool pack reads) into OUTDIR.
+// qvdemo OUTDIR: paints the demo scene and writes background.png, mask.png,
+// the object pictures and scene.ini (the scene description that qvtool pack
+// reads) into OUTDIR.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 
+#include "demo/DemoObjects.h"
 #include "demo/DemoPainter.h"
 #include "platform/PngEncoder.h"
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     qv::PngEncoder::Save(scene.Background, (dir / "background.png").string());
     qv::PngEncoder::Save(scene.Mask, (dir / "mask.png").string());
     std::ofstream ini(dir / "scene.ini", std::ios::binary | std::ios::trunc);
-    ini << kSceneIni;
+    ini << kSceneIni << "\n" << qvdemo::WriteDemoObjects(dir, 800, 500);
     if (!ini.flush()) throw std::runtime_error("cannot write scene.ini");
     std::printf("%s\n", (dir / "scene.ini").string().c_str());
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "objects/ObjectsJson.h"
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
@@ -49,7 +50,7 @@ Json HeaderJson(const THeader& h) {
 
 Json Size(const Surface32& s) { return Json::array({s.Width(), s.Height()}); }
 
-Json ProjectJson(const TProject& p) {
+Json ProjectJson(TProject& p) {
   std::map<uint32_t, int64_t> histogram;
   for (int y = 0; y < p.Mask.Height(); ++y) {
     const uint32_t* row = p.Mask.Row(y);
@@ -99,7 +100,7 @@ Json ProjectJson(const TProject& p) {
             {"ScrMusicFile", Win1252ToUtf8(e.ScrMusicFile)},
             {"ScrMusic", e.ScrMusic},
             {"ScrSound", e.ScrSound}}},
-      {"ObjectText", Win1252ToUtf8(p.ObjectText)},
+      {"Objects", ObjectsToJson(p.Objects)},
   };
 }
 

@@ -214,7 +214,13 @@ TEST(ProjectInspector, DescribesAPackedSaver) {
   EXPECT_EQ(p["Sounds"][0]["MaxDelay"], 20);
   EXPECT_EQ(p["ExtraInfo"]["ScrFileName"], "Lake.scr");
   EXPECT_EQ(p["ExtraInfo"].size(), 8u);
-  EXPECT_NE(p["ObjectText"].get<std::string>().find("[Obj1]"), std::string::npos);
+  ASSERT_EQ(p["Objects"].size(), 2u);
+  EXPECT_EQ(p["Objects"][0]["ObjType"], "IMG");
+  EXPECT_EQ(p["Objects"][0]["Index"], 0);
+  EXPECT_EQ(p["Objects"][0]["PosLeft"], 10);
+  EXPECT_EQ(p["Objects"][0]["Filename"], "art/boat.png");
+  EXPECT_EQ(p["Objects"][1]["ObjType"], "GIF");
+  EXPECT_EQ(p["Objects"][1]["Index"], 1);
 }
 
 TEST(ProjectInspector, ReportsWhatDidNotLoad) {
