@@ -48,6 +48,8 @@ SdlScreen::~SdlScreen() {
   if (window_) SDL_DestroyWindow(window_);
   SDL_ShowCursor(SDL_ENABLE);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last SDL user shuts SDL down whole (its D-Bus link included).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlScreen::Show() {
