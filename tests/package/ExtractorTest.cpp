@@ -13,9 +13,9 @@ using qv::LocateResources;
 namespace {
 
 // A stand-in for the player: bytes that hold the unshifted marker text, as
-// the real player does.
+// the real player does. `size` is at least 26.
 Bytes Player(size_t size) {
-  Bytes b(size, 0x90);
+  Bytes b(std::max<size_t>(size, 26), 0x90);
   const std::string text = "{QVRESROURCE}";
   std::copy(text.begin(), text.end(), b.begin() + static_cast<long>(size / 2));
   return b;
@@ -219,7 +219,7 @@ TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
   fs::create_directory(out);
   WriteText(dir.File("victim"), "keep");
   fs::create_symlink(dir.File("victim"), out / "sound0.wav");
-  Bytes file = Player(10);
+  Bytes file = Player(100);
   Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
   WriteFile(dir.File("saver"), file);
   const qv::ExtractResult r =
