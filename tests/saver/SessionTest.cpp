@@ -105,24 +105,27 @@ TEST(InstanceLock, SecondHolderIsTurnedAwayUntilTheFirstLetsGo) {
 TEST(InstanceLock, ALockHeldByAKilledProcessIsFree) {
   TempDir dir;
   const std::string folder = dir.Path() + "/";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     InstanceLock held;
-    held.Acquire(folder, "L");
+    const char taken = held.Acquire(folder, "L") == InstanceLock::Result::Acquired ? 'y' : 'n';
+    (void)!write(ready[1], &taken, 1);
     pause();
     _exit(0);
   }
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  EXPECT_EQ(taken, 'y');
   InstanceLock probe;
-  InstanceLock::Result r = InstanceLock::Result::Acquired;
-  for (int i = 0; i < 200 && (r = probe.Acquire(folder, "L")) == InstanceLock::Result::Acquired; ++i) {
-    probe.Release();
-    usleep(5000);
-  }
-  EXPECT_EQ(r, InstanceLock::Result::Busy);
+  EXPECT_EQ(probe.Acquire(folder, "L"), InstanceLock::Result::Busy);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_EQ(probe.Acquire(folder, "L"), InstanceLock::Result::Acquired);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 // A runtime folder and a saver program file "Ocean Waves.scr" in a test
