@@ -132,31 +132,32 @@ const Surface32& TAnimEngine::GetFrame() const {
 
 // --- Seams -------------------------------------------------------------
 // The object list, the weather effects and the clock overlay are wired in
-// here; each seam keeps its place in the calling order.
+// here; each seam keeps its place in the calling order. Until then objects
+// are neither started nor drawn, no weather effect exists and the clock
+// draws nothing (ClockOverlay holds its settings).
 
-// For each object in list order: SceneRect := (0, 0, Width, Height), design
-// size := the project's OrigWidth x OrigHeight, then Start. The project's
-// object list holds no objects yet, so there is nothing to start.
+// For each object in list order: SceneRect := (0, 0, Width, Height),
+// DesignWidth x DesignHeight := the project's OrigWidth x OrigHeight, then
+// Start.
 void TAnimEngine::StartObjects() {}
 
-// Draws each showing image-bearing object, in list order, onto Composition.
-// The object list holds no objects yet: nothing is drawn.
+// For each object in list order, when Showing and image-bearing: its
+// picture (mirrored when Flipped) stretched into its screen rectangle on
+// Composition.
 void TAnimEngine::DrawObjects() {}
 
 // Drops the running snow or rain and, when WeatherOn, makes the effect of
 // the project's WeatherType anew (1 snow, 2 rain; any other type makes none)
-// on Composition with the record's Amount. No weather effect exists yet.
+// on Composition with the record's Amount.
 void TAnimEngine::MakeWeather() {}
 
 // Hands the effect Elapsed = dt, SpeedPercent and the weather record's
 // values (snow: SpeedLevel, Opacity, MaxSize = SizeOrAngle; rain:
 // SpeedLevel, DropLength, Opacity, Angle = 180 - SizeOrAngle), then Step.
-// No weather effect exists yet.
 void TAnimEngine::StepWeather(uint32_t /*dt*/) {}
 
 // Position from the corner, grab the frame under the clock, render the dial
-// and hands, copy the face back onto GetFrame() opaque and clipped. The
-// overlay is not wired in yet: nothing is drawn.
+// and hands, copy the face back onto GetFrame() opaque and clipped.
 void TAnimEngine::DrawClock() {}
 
 }  // namespace qv
