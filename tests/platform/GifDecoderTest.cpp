@@ -6,8 +6,8 @@
 namespace qv {
 namespace {
 
-using fixtures::FrameSpec;
-using fixtures::GifSpec;
+using fixtures::FrameLayout;
+using fixtures::GifLayout;
 using fixtures::WriteGif;
 
 std::vector<uint8_t> Ramp(int n, int modulo) {
@@ -20,14 +20,14 @@ std::vector<uint8_t> Ramp(int n, int modulo) {
 // screen, interlaced, 20 cs, disposal 1, index 2 transparent. Frame 2: a
 // 3 x 2 patch at (2, 4) with its own two colours, 7 cs, restore to
 // background (2), no transparency.
-GifSpec Animation() {
-  GifSpec s;
+GifLayout Animation() {
+  GifLayout s;
   s.width = 6, s.height = 11, s.background = 3, s.loop = 3;
   s.global = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  FrameSpec a;
+  FrameLayout a;
   a.width = 6, a.height = 11, a.interlaced = true, a.indexes = Ramp(66, 4);
   a.control = true, a.delay = 20, a.disposal = 1, a.transparent = 2;
-  FrameSpec b;
+  FrameLayout b;
   b.left = 2, b.top = 4, b.width = 3, b.height = 2, b.indexes = {0, 1, 1, 0, 0, 1};
   b.local = {{9, 8, 7}, {6, 5, 4}};
   b.control = true, b.delay = 7, b.disposal = 2;
@@ -66,10 +66,10 @@ TEST(GifDecoder, FramesControlValuesAndColourTables) {
 }
 
 TEST(GifDecoder, PlainFileHasNoLoopAndNoControlValues) {
-  GifSpec s;
+  GifLayout s;
   s.width = 4, s.height = 2;
   s.global = {{1, 2, 3}, {4, 5, 6}};
-  FrameSpec f;
+  FrameLayout f;
   // Reaches past the right and bottom edges of the screen: kept as stored.
   f.left = 3, f.top = 1, f.width = 2, f.height = 3, f.indexes = {1, 0, 0, 1, 1, 1};
   s.frames = {f};
@@ -86,7 +86,7 @@ TEST(GifDecoder, PlainFileHasNoLoopAndNoControlValues) {
 }
 
 TEST(GifDecoder, LoopForeverAndEmptyScreenTakesFrameExtent) {
-  GifSpec s = Animation();
+  GifLayout s = Animation();
   s.loop = 0;
   s.width = 0, s.height = 0;
   const GifImage img = GifDecoder::Decode(WriteGif(s));
@@ -152,9 +152,9 @@ TEST(GifDecoder, MalformedFilesFailBeforeAllocating) {
 }
 
 TEST(GifDecoder, FrameCountIsCapped) {
-  GifSpec s;
+  GifLayout s;
   s.global = {{0, 0, 0}, {1, 1, 1}};
-  FrameSpec f;
+  FrameLayout f;
   f.indexes = {1};
   s.frames.assign(GifDecoder::kMaxFrames + 1, f);
   try {

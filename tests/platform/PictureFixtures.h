@@ -16,7 +16,7 @@ namespace qv::fixtures {
 
 // Describes a PNG for libpng's writer: rows are given as packed sample bytes
 // exactly as the format stores them (big-endian 16-bit samples).
-struct PngSpec {
+struct PngLayout {
   int width = 0, height = 0, colorType = 0, depth = 8;
   std::vector<std::vector<uint8_t>> rows;
   std::vector<png_color> palette;
@@ -25,8 +25,8 @@ struct PngSpec {
   bool interlaced = false;
 };
 
-inline PngSpec Spec(int w, int h, int colorType, int depth, std::vector<std::vector<uint8_t>> rows) {
-  PngSpec s;
+inline PngLayout PngOf(int w, int h, int colorType, int depth, std::vector<std::vector<uint8_t>> rows) {
+  PngLayout s;
   s.width = w, s.height = h, s.colorType = colorType, s.depth = depth, s.rows = std::move(rows);
   return s;
 }
@@ -36,7 +36,7 @@ inline void AppendPng(png_structp png, png_bytep data, size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
-inline std::vector<uint8_t> WritePng(const PngSpec& s) {
+inline std::vector<uint8_t> WritePng(const PngLayout& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -61,7 +61,7 @@ inline std::vector<uint8_t> WritePng(const PngSpec& s) {
   return out;
 }
 
-struct FrameSpec {
+struct FrameLayout {
   int left = 0, top = 0, width = 1, height = 1;
   bool interlaced = false;
   std::vector<GifColorType> local;
@@ -70,11 +70,11 @@ struct FrameSpec {
   int delay = 0, disposal = 0, transparent = NO_TRANSPARENT_COLOR;
 };
 
-struct GifSpec {
+struct GifLayout {
   int width = 1, height = 1, background = 0;
   std::vector<GifColorType> global;
   int loop = -1;  // -1: no loop extension
-  std::vector<FrameSpec> frames;
+  std::vector<FrameLayout> frames;
 };
 
 inline int AppendGif(GifFileType* gif, const GifByteType* data, int n) {
@@ -96,7 +96,7 @@ inline std::vector<int> RowOrder(int height, bool interlaced) {
   return order;
 }
 
-inline std::vector<uint8_t> WriteGif(const GifSpec& s) {
+inline std::vector<uint8_t> WriteGif(const GifLayout& s) {
   std::vector<uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGif, &error);
@@ -112,7 +112,7 @@ inline std::vector<uint8_t> WriteGif(const GifSpec& s) {
     EGifPutExtensionBlock(gif, 3, loop);
     EGifPutExtensionTrailer(gif);
   }
-  for (const FrameSpec& f : s.frames) {
+  for (const FrameLayout& f : s.frames) {
     if (f.control) {
       GraphicsControlBlock gcb{};
       gcb.DisposalMode = f.disposal;

@@ -10,8 +10,8 @@
 namespace qv {
 namespace {
 
-using fixtures::FrameSpec;
-using fixtures::GifSpec;
+using fixtures::FrameLayout;
+using fixtures::GifLayout;
 using fixtures::WriteGif;
 
 // 1 x 1, 24 bits: one orange pixel.
@@ -32,11 +32,11 @@ const std::vector<uint8_t> kOrangeBmp = {
 };
 
 // Screen 4 x 3, one 2 x 2 frame at (1, 1) whose index 1 is transparent.
-GifSpec PatchGif() {
-  GifSpec s;
+GifLayout PatchGif() {
+  GifLayout s;
   s.width = 4, s.height = 3;
   s.global = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {1, 1, 1}};
-  FrameSpec f;
+  FrameLayout f;
   f.left = 1, f.top = 1, f.width = 2, f.height = 2, f.indexes = {0, 1, 2, 3};
   f.control = true, f.transparent = 1;
   s.frames = {f};
@@ -49,7 +49,7 @@ TEST(PictureLoader, PicksTheDecoderByContent) {
   EXPECT_EQ(jpeg.Image.Width(), 5);
   EXPECT_EQ(jpeg.Image.Height(), 4);
 
-  fixtures::PngSpec png = fixtures::Spec(1, 1, PNG_COLOR_TYPE_RGBA, 8, {{1, 2, 3, 4}});
+  fixtures::PngLayout png = fixtures::PngOf(1, 1, PNG_COLOR_TYPE_RGBA, 8, {{1, 2, 3, 4}});
   const Picture p = PictureLoader::Decode(fixtures::WritePng(png));
   EXPECT_EQ(p.Image.Pixel(0, 0), 0x04010203u);
   EXPECT_EQ(p.Alpha, std::vector<uint8_t>{4});
@@ -60,8 +60,8 @@ TEST(PictureLoader, PicksTheDecoderByContent) {
 }
 
 TEST(PictureLoader, GifGivesItsFirstFrameOnTheScreen) {
-  GifSpec s = PatchGif();
-  FrameSpec second;  // must not show
+  GifLayout s = PatchGif();
+  FrameLayout second;  // must not show
   second.width = 4, second.height = 3, second.indexes.assign(12, 2);
   s.frames.push_back(second);
   const Picture pic = PictureLoader::Decode(WriteGif(s));
@@ -79,7 +79,7 @@ TEST(PictureLoader, GifGivesItsFirstFrameOnTheScreen) {
 }
 
 TEST(PictureLoader, GifFrameCoveringTheScreenIsOpaqueAndClipped) {
-  GifSpec s = PatchGif();
+  GifLayout s = PatchGif();
   // 5 x 4 from (0, 0): reaches past the 4 x 3 screen; no transparency.
   s.frames[0].left = 0, s.frames[0].top = 0, s.frames[0].width = 5, s.frames[0].height = 4;
   s.frames[0].control = false;

@@ -10,8 +10,8 @@
 namespace qv {
 namespace {
 
-using fixtures::PngSpec;
-using fixtures::Spec;
+using fixtures::PngLayout;
+using fixtures::PngOf;
 using fixtures::WritePng;
 
 // Rewrites the size in IHDR (bytes 16..23) and its CRC, so that only the
@@ -26,23 +26,23 @@ void SetDeclaredSize(std::vector<uint8_t>& png, uint32_t w, uint32_t h) {
 }
 
 // 3 x 2 RGBA: opaque red, half green, clear blue / white at 1, 64, 255.
-PngSpec RgbaSpec() {
-  return Spec(3, 2, PNG_COLOR_TYPE_RGBA, 8,
+PngLayout RgbaPng() {
+  return PngOf(3, 2, PNG_COLOR_TYPE_RGBA, 8,
               {{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0},
                {255, 255, 255, 1, 255, 255, 255, 64, 255, 255, 255, 255}});
 }
 
 // 4 x 1, 2-bit palette of three colours, the first fully clear and the second
 // half clear (tRNS shorter than the palette: the rest is opaque).
-PngSpec PaletteSpec() {
-  PngSpec s = Spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b00011000}});  // indexes 0 1 2 0
+PngLayout PalettePng() {
+  PngLayout s = PngOf(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b00011000}});  // indexes 0 1 2 0
   s.palette = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
   s.paletteAlpha = {0, 128};
   return s;
 }
 
 TEST(PngDecoder, AlphaIsKeptInPixelsAndInItsOwnPlane) {
-  const Picture pic = PngDecoder::Decode(WritePng(RgbaSpec()));
+  const Picture pic = PngDecoder::Decode(WritePng(RgbaPng()));
   ASSERT_EQ(pic.Image.Width(), 3);
   ASSERT_EQ(pic.Image.Height(), 2);
   ASSERT_TRUE(pic.HasAlpha());
@@ -56,7 +56,7 @@ TEST(PngDecoder, AlphaIsKeptInPixelsAndInItsOwnPlane) {
 }
 
 TEST(PngDecoder, PaletteWithTransparencyExpands) {
-  const Picture pic = PngDecoder::Decode(WritePng(PaletteSpec()));
+  const Picture pic = PngDecoder::Decode(WritePng(PalettePng()));
   ASSERT_EQ(pic.Image.Width(), 4);
   const std::vector<uint8_t> plane = {0, 128, 255, 0};
   EXPECT_EQ(pic.Alpha, plane);
@@ -68,26 +68,26 @@ TEST(PngDecoder, PaletteWithTransparencyExpands) {
 TEST(PngDecoder, GreyDepthsAndTransparency) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> alpha;  // empty: no alpha plane expected
   };
-  PngSpec greyTrns = Spec(3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 90, 255}});
+  PngLayout greyTrns = PngOf(3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 90, 255}});
   greyTrns.transparentGrey = 90;
   const Case cases[] = {
-      {"grey 1-bit", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}),
+      {"grey 1-bit", PngOf(3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}),
        {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, {}},
-      {"grey 16-bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF}}),
+      {"grey 16-bit", PngOf(2, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF}}),
        {0xFF808080, 0xFFFFFFFF}, {}},
       {"grey with tRNS", greyTrns, {0xFF000000, 0x005A5A5A, 0xFFFFFFFF}, {255, 0, 255}},
-      {"grey+alpha", Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{7, 9, 200, 255}}),
+      {"grey+alpha", PngOf(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{7, 9, 200, 255}}),
        {0x09070707, 0xFFC8C8C8}, {9, 255}},
-      {"RGB 16-bit", Spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {{0x12, 0x12, 0x34, 0x34, 0x56, 0x56}}),
+      {"RGB 16-bit", PngOf(1, 1, PNG_COLOR_TYPE_RGB, 16, {{0x12, 0x12, 0x34, 0x34, 0x56, 0x56}}),
        {0xFF123456}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Picture pic = PngDecoder::Decode(WritePng(c.spec));
+    const Picture pic = PngDecoder::Decode(WritePng(c.layout));
     ASSERT_EQ(pic.Image.Width() * pic.Image.Height(), int(c.pixels.size()));
     for (size_t i = 0; i < c.pixels.size(); ++i)
       EXPECT_EQ(pic.Image.Bits()[i], c.pixels[i]) << "pixel " << i;
@@ -96,13 +96,13 @@ TEST(PngDecoder, GreyDepthsAndTransparency) {
 }
 
 TEST(PngDecoder, InterlacedMatchesPlain) {
-  PngSpec plain = Spec(11, 9, PNG_COLOR_TYPE_RGB, 8, {});
+  PngLayout plain = PngOf(11, 9, PNG_COLOR_TYPE_RGB, 8, {});
   for (int y = 0; y < 9; ++y) {
     std::vector<uint8_t> row;
     for (int x = 0; x < 11; ++x) row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 25), uint8_t(x ^ y)});
     plain.rows.push_back(row);
   }
-  PngSpec interlaced = plain;
+  PngLayout interlaced = plain;
   interlaced.interlaced = true;
   const Picture a = PngDecoder::Decode(WritePng(plain));
   const Picture b = PngDecoder::Decode(WritePng(interlaced));
@@ -112,8 +112,8 @@ TEST(PngDecoder, InterlacedMatchesPlain) {
 }
 
 TEST(PngDecoder, EveryTruncationFails) {
-  for (const PngSpec& spec : {PaletteSpec(), RgbaSpec()}) {
-    const std::vector<uint8_t> good = WritePng(spec);
+  for (const PngLayout& layout : {PalettePng(), RgbaPng()}) {
+    const std::vector<uint8_t> good = WritePng(layout);
     ASSERT_NO_THROW(PngDecoder::Decode(good));
     for (size_t n = 0; n < good.size(); ++n)
       EXPECT_THROW(PngDecoder::Decode(std::span(good.data(), n)), PictureError) << "length " << n;
@@ -121,7 +121,7 @@ TEST(PngDecoder, EveryTruncationFails) {
 }
 
 TEST(PngDecoder, MalformedFilesFailWithAPngMessage) {
-  const std::vector<uint8_t> good = WritePng(RgbaSpec());
+  const std::vector<uint8_t> good = WritePng(RgbaPng());
   struct Case {
     const char* name;
     uint32_t width, height;  // 0: keep

@@ -64,18 +64,18 @@ Seeds JpegSeeds() {
 }
 
 Seeds PngSeeds() {
-  using fixtures::Spec;
-  fixtures::PngSpec palette = Spec(5, 2, PNG_COLOR_TYPE_PALETTE, 4, {{0x01, 0x23, 0x40}, {0x32, 0x10, 0x00}});
+  using fixtures::PngOf;
+  fixtures::PngLayout palette = PngOf(5, 2, PNG_COLOR_TYPE_PALETTE, 4, {{0x01, 0x23, 0x40}, {0x32, 0x10, 0x00}});
   palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 200, 200}};
   palette.paletteAlpha = {0, 128, 255};
-  fixtures::PngSpec grey16 = Spec(9, 9, PNG_COLOR_TYPE_GRAY, 16, {});
+  fixtures::PngLayout grey16 = PngOf(9, 9, PNG_COLOR_TYPE_GRAY, 16, {});
   for (int y = 0; y < 9; ++y) {
     Bytes row;
     for (int x = 0; x < 9; ++x) row.insert(row.end(), {uint8_t(x * 28), uint8_t(y * 28)});
     grey16.rows.push_back(row);
   }
   grey16.interlaced = true;
-  const Bytes rgba = fixtures::WritePng(Spec(3, 2, PNG_COLOR_TYPE_RGBA, 8,
+  const Bytes rgba = fixtures::WritePng(PngOf(3, 2, PNG_COLOR_TYPE_RGBA, 8,
                                              {{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0},
                                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}));
   return {{"valid-rgba.png", rgba},
@@ -86,21 +86,21 @@ Seeds PngSeeds() {
 }
 
 Seeds GifSeeds() {
-  fixtures::GifSpec anim;
+  fixtures::GifLayout anim;
   anim.width = 5, anim.height = 9, anim.loop = 0;
   anim.global = {{0, 0, 0}, {255, 255, 0}, {0, 128, 255}, {255, 255, 255}};
-  fixtures::FrameSpec a;
+  fixtures::FrameLayout a;
   a.width = 5, a.height = 9, a.interlaced = true, a.control = true, a.delay = 10, a.transparent = 0;
   for (int i = 0; i < 45; ++i) a.indexes.push_back(uint8_t(i % 3));
-  fixtures::FrameSpec b;
+  fixtures::FrameLayout b;
   b.left = 1, b.top = 2, b.width = 2, b.height = 2, b.indexes = {0, 1, 1, 0};
   b.local = {{7, 7, 7}, {250, 0, 0}};
   b.control = true, b.delay = 5, b.disposal = 2;
   anim.frames = {a, b};
-  fixtures::GifSpec plain;
+  fixtures::GifLayout plain;
   plain.width = 3, plain.height = 2;
   plain.global = {{1, 2, 3}, {4, 5, 6}};
-  fixtures::FrameSpec f;
+  fixtures::FrameLayout f;
   f.width = 3, f.height = 2, f.indexes = {0, 1, 0, 1, 0, 1};
   plain.frames = {f};
   const Bytes animBytes = fixtures::WriteGif(anim);
