@@ -32,6 +32,8 @@ class TAnimObjects {
   const TAnimObject& operator[](int i) const { return *items_.at(static_cast<size_t>(i)); }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
+  auto begin() const { return items_.cbegin(); }
+  auto end() const { return items_.cend(); }
 
   // Appends `object` and gives it Index Count - 1 and the list's run settings.
   TAnimObject& Add(std::unique_ptr<TAnimObject> object);
