@@ -27,8 +27,13 @@ class HostWindow {
   HostWindow(int w, int h) {
     dpy_ = XOpenDisplay(nullptr);
     if (!dpy_) return;
-    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, w, h, 0, 0,
-                               WhitePixel(dpy_, DefaultScreen(dpy_)));
+    // Backing store keeps what was drawn even where another test's window
+    // covers this one (tests run side by side on one server).
+    XSetWindowAttributes a{};
+    a.backing_store = Always;
+    a.background_pixel = WhitePixel(dpy_, DefaultScreen(dpy_));
+    win_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, w, h, 0, CopyFromParent,
+                         InputOutput, CopyFromParent, CWBackingStore | CWBackPixel, &a);
     XSelectInput(dpy_, win_, StructureNotifyMask);
     XMapWindow(dpy_, win_);
     XEvent e;
