@@ -143,13 +143,13 @@ void TfmStndAlneScr::RenderFrame() {
       screen_->Present(windowSurface_, 0, 0);
       return;
     }
-    const TPoint at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), windowSurface_.Width(),
+    const TScreenOffset at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), windowSurface_.Width(),
                                             windowSurface_.Height(), settings_.Stretch,
                                             settings_.Proportional);
     screen_->Present(windowSurface_, at.X, at.Y);
     return;
   }
-  const TPoint at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), frame.Width(),
+  const TScreenOffset at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), frame.Width(),
                                           frame.Height(), settings_.Stretch, settings_.Proportional);
   screen_->Present(frame, at.X, at.Y);
 }

@@ -7,10 +7,10 @@ uint32_t PacingDelay(uint32_t nowTick, uint32_t lastFrameTick) {
   return elapsed >= kFrameSpacingMs ? 0 : kFrameSpacingMs - elapsed;
 }
 
-TPoint FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
+TScreenOffset FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
                              bool proportional) {
-  if (stretch && !proportional) return TPoint{0, 0};
-  return TPoint{(screenW - frameW) / 2, (screenH - frameH) / 2};
+  if (stretch && !proportional) return TScreenOffset{0, 0};
+  return TScreenOffset{(screenW - frameW) / 2, (screenH - frameH) / 2};
 }
 
 void StretchFrame(const Surface32& src, Surface32& dst) {

@@ -14,16 +14,16 @@ inline constexpr uint32_t kFrameSpacingMs = 32;
 // kFrameSpacingMs after the previous one; tick arithmetic is modulo 2^32.
 uint32_t PacingDelay(uint32_t nowTick, uint32_t lastFrameTick);
 
-struct TPoint {
+struct TScreenOffset {
   int X = 0, Y = 0;
-  bool operator==(const TPoint&) const = default;
+  bool operator==(const TScreenOffset&) const = default;
 };
 
 // Where a full-screen frame of frameW x frameH is copied, unscaled, on a
 // screen of screenW x screenH: centred (halves truncated toward zero, so a
 // picture larger than the screen shows its centre) unless Stretch is on and
 // Proportional off, in which case at the origin.
-TPoint FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
+TScreenOffset FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
                              bool proportional);
 
 // Scales the whole of `src` onto the whole of `dst` (nearest pixel, no

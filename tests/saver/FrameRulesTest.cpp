@@ -60,7 +60,7 @@ TEST(FrameRules, FullScreenOffsets) {
   struct Case {
     int Sw, Sh, Fw, Fh;
     bool Stretch, Prop;
-    TPoint At;
+    TScreenOffset At;
   };
   const Case cases[] = {
       {1024, 768, 640, 480, false, false, {192, 144}},
