@@ -1,5 +1,7 @@
 #include "engine/uAnimEngine.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -18,6 +20,7 @@ TAnimEngine::TAnimEngine(qv::Clock& clock)
     : Background(&kNoPicture),
       Mask(&kNoPicture),
       WaveParams(&kNoLayers),
+      ClockOverlay(clock),
       WaveSource(&kNoPicture),
       timeSource_(&clock) {
   for (int i = 0; i <= 360; ++i) CosTable[i] = std::cos(i * std::numbers::pi / 180);
@@ -130,34 +133,72 @@ const Surface32& TAnimEngine::GetFrame() const {
   return UsesComposition() ? Composition : WaveSurface;
 }
 
-// --- Seams -------------------------------------------------------------
-// The object list, the weather effects and the clock overlay are wired in
-// here; each seam keeps its place in the calling order. Until then objects
-// are neither started nor drawn, no weather effect exists and the clock
-// draws nothing (ClockOverlay holds its settings).
+// --- Objects, weather and clock -------------------------------------------
 
 // For each object in list order: SceneRect := (0, 0, Width, Height),
 // DesignWidth x DesignHeight := the project's OrigWidth x OrigHeight, then
-// Start.
+// Start. (The object list is wired in separately.)
 void TAnimEngine::StartObjects() {}
 
 // For each object in list order, when Showing and image-bearing: its
 // picture (mirrored when Flipped) stretched into its screen rectangle on
-// Composition.
+// Composition. (The object list is wired in separately.)
 void TAnimEngine::DrawObjects() {}
 
 // Drops the running snow or rain and, when WeatherOn, makes the effect of
 // the project's WeatherType anew (1 snow, 2 rain; any other type makes none)
 // on Composition with the record's Amount.
-void TAnimEngine::MakeWeather() {}
+void TAnimEngine::MakeWeather() {
+  Snow.reset();
+  Rain.reset();
+  if (!WeatherOn || !Project) return;
+  const TWeatherParam& w = Project->WeatherParam;
+  if (w.WeatherType == 1) {
+    Snow = std::make_unique<TSnow>(random_);
+    Snow->Surface = &Composition;
+    Snow->SetCount(w.Amount);
+    Snow->Init();
+  } else if (w.WeatherType == 2) {
+    Rain = std::make_unique<TRain>(random_);
+    Rain->Surface = &Composition;
+    Rain->SetCount(w.Amount);
+    Rain->Init();
+  }
+}
 
-// Hands the effect Elapsed = dt, SpeedPercent and the weather record's
-// values (snow: SpeedLevel, Opacity, MaxSize = SizeOrAngle; rain:
-// SpeedLevel, DropLength, Opacity, Angle = 180 - SizeOrAngle), then Step.
-void TAnimEngine::StepWeather(uint32_t /*dt*/) {}
+// Hands the effect the time since the last frame and the weather record's
+// current values, then steps it. A tick gap beyond the 32-bit signed range
+// is held there; the slant is taken modulo a full turn, which leaves its
+// cosine and sine alone and keeps 180 - SizeOrAngle from overflowing.
+void TAnimEngine::StepWeather(uint32_t dt) {
+  if (!Project) return;
+  const TWeatherParam& w = Project->WeatherParam;
+  const auto elapsed = static_cast<int32_t>(std::min<uint32_t>(dt, INT32_MAX));
+  if (Snow) {
+    Snow->Elapsed = elapsed;
+    Snow->SpeedPercent = SpeedPercent;
+    Snow->SpeedLevel = w.SpeedLevel;
+    Snow->Opacity = w.Opacity;
+    Snow->MaxSize = w.SizeOrAngle;
+    Snow->Step();
+  } else if (Rain) {
+    Rain->Elapsed = elapsed;
+    Rain->SpeedPercent = SpeedPercent;
+    Rain->SpeedLevel = w.SpeedLevel;
+    Rain->DropLength = w.DropLength;
+    Rain->Opacity = w.Opacity;
+    Rain->Angle = 180 - w.SizeOrAngle % 360;
+    Rain->Step();
+  }
+}
 
 // Position from the corner, grab the frame under the clock, render the dial
-// and hands, copy the face back onto GetFrame() opaque and clipped.
-void TAnimEngine::DrawClock() {}
+// and hands, copy the face back onto the frame opaque and clipped. With the
+// clock on, the frame is always Composition.
+void TAnimEngine::DrawClock() {
+  const TPoint at = ClockOverlay.GetPosition(Width, Height);
+  ClockOverlay.GrabBackground(Composition, at.X, at.Y);
+  Composition.CopyFrom(ClockOverlay.Render(), at.X, at.Y);
+}
 
 }  // namespace qv

@@ -5,29 +5,18 @@
 // records and object list; the project must outlive the engine.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "effects/uClock.h"
+#include "effects/uRain.h"
+#include "effects/uSnow.h"
 #include "package/uQVProject.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
 #include "platform/Surface32.h"
 
 namespace qv {
-
-// What the engine keeps for the clock overlay until the overlay itself is
-// wired in: the owner sets Corner before Prepare, Prepare sets the colour,
-// the alpha and the size (a square of Round(Width / 8) when the clock shows).
-struct TClockStandIn {
-  uint8_t Corner = 0;
-  int32_t ClockColor = 0;
-  int32_t ClockAlpha = 0;
-  int32_t ClockWidth = 100;
-  int32_t ClockHeight = 100;
-  void SetSize(int32_t w, int32_t h) {
-    ClockWidth = w;
-    ClockHeight = h;
-  }
-};
 
 class TAnimEngine {
  public:
@@ -55,7 +44,7 @@ class TAnimEngine {
 
   // Draw the clock; set by the owner before Prepare.
   bool ShowClock = false;
-  TClockStandIn& Clock() { return ClockOverlay; }
+  TClock& Clock() { return ClockOverlay; }
 
   // Seeds the random source with `seed` now; Prepare then draws on from it
   // instead of seeding from the clock, so offline rendering and tests give
@@ -99,7 +88,7 @@ class TAnimEngine {
   double TableCos(int64_t v) const;
   void AdvancePhases(uint32_t dt);
 
-  // Seams for the objects, the weather and the clock overlay.
+  // The objects, the weather and the clock overlay.
   void StartObjects();
   void DrawObjects();
   void MakeWeather();
@@ -127,7 +116,9 @@ class TAnimEngine {
   const TAnimObjects* Objects = nullptr;
   uint32_t LastTick = 0;
   std::array<double, 361> CosTable{};
-  TClockStandIn ClockOverlay;
+  TClock ClockOverlay;
+  std::unique_ptr<TSnow> Snow;
+  std::unique_ptr<TRain> Rain;
   const Surface32* WaveSource;
 
   // Values of one frame, one set per layer.

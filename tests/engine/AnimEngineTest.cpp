@@ -37,6 +37,23 @@ struct FrameRuleCase {
   bool CompositionSized;
 };
 
+// Equal pixel for pixel everywhere except inside `skip` (the clock's square).
+bool EqualOutside(const Surface32& a, const Surface32& b, Rect skip) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const bool inside = x >= skip.Left && x < skip.Right && y >= skip.Top && y < skip.Bottom;
+      if (!inside && a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    }
+  return true;
+}
+
+Rect ClockRect(TAnimEngine& engine, int width, int height) {
+  if (!engine.ShowClock) return Rect{};
+  const TPoint at = engine.Clock().GetPosition(width, height);
+  return Rect{at.X, at.Y, at.X + engine.Clock().ClockWidth, at.Y + engine.Clock().ClockHeight};
+}
+
 // GetFrame is Composition when the weather is switched on or the clock shows
 // (the object list is empty), else WaveSurface; Composition is sized when
 // the record has weather or the clock shows.
@@ -64,9 +81,10 @@ TEST(AnimEngineTest, FrameSurfaceFollowsWeatherAndClock) {
                              std::to_string(c.ShowClock);
     EXPECT_EQ(&frame == &comp, c.FrameIsComposition) << what;
     EXPECT_EQ(comp.Width() == 40 && comp.Height() == 30, c.CompositionSized) << what;
-    // With nothing drawn over it yet, the composition is the wave surface.
+    // With nothing drawn over it but the clock, the composition is the wave
+    // surface outside the clock's square.
     if (c.FrameIsComposition) {
-      EXPECT_EQ(comp, wave) << what;
+      EXPECT_TRUE(EqualOutside(comp, wave, ClockRect(s.engine, 40, 30))) << what;
     }
     EXPECT_EQ(Access::WeatherOn(s.engine), c.WeatherSwitch) << what;
   }
@@ -158,7 +176,10 @@ TEST(AnimEngineTest, FirstCompositionShowsTheScene) {
   s.engine.SetProject(s.project);
   s.engine.ShowClock = true;
   s.engine.Prepare();
-  EXPECT_EQ(s.engine.GetFrame(), s.project.Background);
+  const Rect clock = ClockRect(s.engine, 32, 24);
+  EXPECT_FALSE(clock.Empty());
+  EXPECT_TRUE(EqualOutside(s.engine.GetFrame(), s.project.Background, clock));
+  EXPECT_NE(s.engine.GetFrame(), s.project.Background);  // the clock is drawn
 }
 
 // A project that failed to load (0 x 0 pictures, zeroed records), or no
