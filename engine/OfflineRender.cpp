@@ -14,6 +14,11 @@ void RenderScene(TProject& project, const RenderOptions& options,
 
   VirtualClock clock;
   clock.SetTimeOfDay(options.Time);
+  // Objects step on the same virtual clock, on this thread, one step per
+  // 5 virtual milliseconds between the frames.
+  project.Objects.SetClock(clock);
+  project.Objects.SetOffline(true);
+  project.Objects.SetSeedSalt(options.Seed);
   TAnimEngine engine(clock);
   engine.SetRandomSeed(options.Seed);
   engine.SetProject(project);
@@ -35,7 +40,7 @@ void RenderScene(TProject& project, const RenderOptions& options,
   };
   emit(0);
   for (int i = 1; i <= options.Frames; ++i) {
-    clock.Advance(options.DtMs);
+    project.Objects.AdvanceOffline(clock, options.DtMs);
     engine.NextFrame();
     emit(i);
   }

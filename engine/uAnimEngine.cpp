@@ -6,6 +6,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "objects/DrawAnimObject.h"
+#include "platform/Picture.h"
 #include "platform/Round.h"
 
 namespace qv {
@@ -137,13 +139,29 @@ const Surface32& TAnimEngine::GetFrame() const {
 
 // For each object in list order: SceneRect := (0, 0, Width, Height),
 // DesignWidth x DesignHeight := the project's OrigWidth x OrigHeight, then
-// Start. (The object list is wired in separately.)
-void TAnimEngine::StartObjects() {}
+// Start. An object whose picture cannot be read is left out of the show;
+// the others start as usual.
+void TAnimEngine::StartObjects() {
+  if (!Objects || !Project) return;
+  for (auto& object : *Objects) {
+    object->SceneRect = Rect{0, 0, Width, Height};
+    object->DesignWidth = Project->OrigWidth;
+    object->DesignHeight = Project->OrigHeight;
+    try {
+      object->Start();
+    } catch (const std::exception&) {
+      object->Stop();
+    }
+  }
+}
 
-// For each object in list order, when Showing and image-bearing: its
-// picture (mirrored when Flipped) stretched into its screen rectangle on
-// Composition. (The object list is wired in separately.)
-void TAnimEngine::DrawObjects() {}
+// Every object in list order (a later one over an earlier one): a GIF paint
+// that is due is applied first, then a showing object's picture is drawn
+// into its screen rectangle on Composition.
+void TAnimEngine::DrawObjects() {
+  if (!Objects) return;
+  for (auto& object : *Objects) DrawAnimObject(*object, Composition);
+}
 
 // Drops the running snow or rain and, when WeatherOn, makes the effect of
 // the project's WeatherType anew (1 snow, 2 rain; any other type makes none)

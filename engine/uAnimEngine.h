@@ -113,7 +113,7 @@ class TAnimEngine {
   TProject* Project = nullptr;
   bool WeatherOn = false;
   bool HasReflection = false;
-  const TAnimObjects* Objects = nullptr;
+  TAnimObjects* Objects = nullptr;
   uint32_t LastTick = 0;
   std::array<double, 361> CosTable{};
   TClock ClockOverlay;
