@@ -16,3 +16,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_BENCH=OFF \
 cmake --build build-asan -j "$jobs"
 (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ASAN_OPTIONS=detect_leaks=1 xvfb-run -a ctest --output-on-failure -j "$jobs")
+
+bash scripts/run-tsan.sh
