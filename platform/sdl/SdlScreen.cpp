@@ -141,7 +141,12 @@ void SdlScreen::Present(const Surface32& frame, int x, int y) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const Uint32 fmt = s->format->format;
     auto* base = static_cast<uint8_t*>(s->pixels);
-    if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
+    if (fmt == SDL_PIXELFORMAT_RGB888) {
+      // Same layout as ours, the fourth byte unused.
+      for (int row = 0; row < to.h; ++row)
+        std::memcpy(base + static_cast<size_t>(to.y + row) * s->pitch + static_cast<size_t>(to.x) * 4,
+                    frame.Row(from.Top + row) + from.Left, static_cast<size_t>(to.w) * 4);
+    } else if (fmt == SDL_PIXELFORMAT_ARGB8888) {
       // Same layout as ours; the fourth byte is made opaque.
       for (int row = 0; row < to.h; ++row) {
         const uint32_t* src = frame.Row(from.Top + row) + from.Left;
