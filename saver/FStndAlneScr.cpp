@@ -122,7 +122,12 @@ void TfmStndAlneScr::FormShow() {
 void TfmStndAlneScr::IdleFrame() {
   if (closing_) return;
   try {
-    if (engine_) engine_->NextFrame();
+    if (engine_) {
+      // GIF frames painted off the main thread are applied here, between
+      // two frames.
+      project_->Objects.ApplyPendingPaints();
+      engine_->NextFrame();
+    }
     SoundScheduleStep();
     if (closing_) return;
     RenderFrame();
