@@ -8,6 +8,17 @@
 #include "EngineTestSupport.h"
 #include "engine/uAnimEngine.h"
 
+// Sanitizer runtimes bring their own operator new; the count is taken in the
+// plain build only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_SANITIZED 1
+#endif
+#endif
+
+#ifndef QV_SANITIZED
 namespace {
 thread_local bool g_counting = false;
 thread_local size_t g_allocations = 0;
@@ -67,3 +78,4 @@ TEST(FrameAllocationTest, NextFrameAllocatesNothing) {
 
 }  // namespace
 }  // namespace qv::test
+#endif  // QV_SANITIZED
