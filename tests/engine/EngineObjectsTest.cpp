@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/OfflineRender.h"
 #include "engine/uAnimEngine.h"
@@ -81,6 +82,31 @@ TEST(EngineObjects, WorkersRunWhileFramesAreDrawn) {
   EXPECT_TRUE(drawn);
   engine.reset();
   project.reset();  // the list ends and joins every worker before its surfaces go
+}
+
+// An offline render of a scene with a wandering object, snow and the clock
+// repeats byte for byte with the same seed; another seed changes it.
+TEST(EngineObjects, OfflineRenderWithEverythingRepeats) {
+  qvtest::TempDir dir;
+  qvtest::WriteBytes(dir.File("o.bmp"), qvtest::MakeBmp24(Solid(10, 10, 0xFF3060FF)));
+  auto render = [&](uint64_t seed) {
+    TProject project;
+    MakeScene(project);
+    project.WeatherParam = TWeatherParam{1, 150, 10, 4, 0, 9};
+    project.Objects.LoadFromText(StillObject(0, dir.File("o.bmp"), 60, 40, 1));
+    RenderOptions options;
+    options.Frames = 40;
+    options.Seed = seed;
+    options.ClockCorner = 2;
+    options.Time = TimeOfDay{15, 30, 45, 0};
+    std::vector<Surface32> frames;
+    RenderScene(project, options, [&](int, const Surface32& f) { frames.push_back(f); });
+    return frames;
+  };
+  const auto a = render(9), b = render(9), c = render(10);
+  ASSERT_EQ(a.size(), 41u);
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
 }
 
 }  // namespace
