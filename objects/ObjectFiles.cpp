@@ -6,17 +6,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "package/uHeader.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
 
-std::string FileNamePart(std::string_view path) {
-  const size_t cut = path.find_last_of("\\/:");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
 std::string UpperExtension(std::string_view path) {
-  const std::string name = FileNamePart(path);
+  const std::string name = StoredFilePart(path);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return "";
   std::string ext = name.substr(dot);
@@ -44,7 +40,7 @@ std::string GetSharedFolder() {
 }
 
 std::string SharedImagePath(std::string_view stored) {
-  const std::string name = FileNamePart(stored);
+  const std::string name = StoredFilePart(stored);
   const std::string folder = GetSharedFolder();
   if (folder.empty() || name.empty() || name == "." || name == "..") return "";
   return folder + "images/" + LocalPath(name);

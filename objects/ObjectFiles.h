@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "package/uHeader.h"  // StoredFilePart: the file-name part of a stored name
+
 namespace qv {
 
 // Largest picture file an object reads.
 inline constexpr uint64_t kMaxPictureFileBytes = 256ull * 1024 * 1024;
 
-std::string FileNamePart(std::string_view path);
 // The extension of the file-name part, dot included, upper-cased (ASCII);
 // empty when there is none.
 std::string UpperExtension(std::string_view path);

@@ -178,7 +178,7 @@ TEST(ObjectFiles, FileNamePartAndExtension) {
       {"dots.d/noext", "noext", ""},
   };
   for (const auto& [path, name, ext] : cases) {
-    EXPECT_EQ(FileNamePart(path), name) << path;
+    EXPECT_EQ(StoredFilePart(path), name) << path;
     EXPECT_EQ(UpperExtension(path), ext) << path;
   }
 }

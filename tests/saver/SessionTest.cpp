@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "Container.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "objects/uAnimImgObject.h"
 #include "package/uQVProject.h"
 #include "platform/InstanceLock.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "Scene.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "saver/FStndAlneScr.h"
 
 namespace qv {
