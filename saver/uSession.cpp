@@ -47,7 +47,13 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   std::string runtime = runtimeFolder_.empty() ? PrivateRuntimeFolder() : runtimeFolder_;
   if (runtime.empty()) throw SessionError("no private temporary folder is available");
   if (runtime.back() != '/') runtime.push_back('/');
-  const std::string folder = runtime + PathFileName(programFile) + folderSuffix;
+  const std::string name = PathFileName(programFile) + folderSuffix;
+  // Only a plain name: an empty name, "." or ".." would make the runtime
+  // folder itself (or its parent) the session folder, whose other files the
+  // leftover sweep and the clean-up would then delete.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    throw SessionError("no session folder name in the program path \"" + programFile + "\"");
+  const std::string folder = runtime + name;
   SessionFolder = folder + "/";
   HeaderPath = SessionFolder + kHeaderName;
   ExtractedFiles.clear();

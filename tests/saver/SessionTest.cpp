@@ -271,6 +271,24 @@ TEST_F(SessionTest, ForeignOrLinkedSessionFoldersAreRefused) {
   EXPECT_EQ(CountEntries(folder), 0u);
 }
 
+TEST_F(SessionTest, AProgramNameThatIsNoFileNameNeverUsesTheRuntimeFolderItself) {
+  // A program path whose file-name part is empty, "." or ".." would name
+  // the runtime folder (or its parent) as the session folder; its other
+  // files (lock files, other programs' sockets) must survive.
+  WriteFile(runtime + "QVStndAlneScreenSaverSemaphore", "");
+  WriteFile(runtime + "other.sock", "x");
+  const std::string cases[] = {"", "/", dir.Path() + "/", ".", dir / ".", "..", dir / ".."};
+  for (const std::string& name : cases) {
+    TSession s(runtime);
+    TProject project;
+    EXPECT_THROW(s.PrepareSession(name, project), SessionError) << "\"" << name << "\"";
+    EXPECT_TRUE(Exists(runtime + "QVStndAlneScreenSaverSemaphore")) << name;
+    EXPECT_TRUE(Exists(runtime + "other.sock")) << name;
+    EXPECT_NO_THROW(s.CleanSession());
+    EXPECT_TRUE(Exists(runtime)) << name;
+  }
+}
+
 TEST_F(SessionTest, SoundReferencesPointIntoTheSession) {
   TProject project;
   project.Sounds[0].FileName = "bell.wav";
