@@ -54,13 +54,17 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
     throw SessionError("no session folder name in the program path \"" + programFile + "\"");
   const std::string folder = runtime + name;
-  SessionFolder = folder + "/";
-  HeaderPath = SessionFolder + kHeaderName;
+  SessionFolder.clear();
+  HeaderPath.clear();
   ExtractedFiles.clear();
   ProjectPath.clear();
 
+  // The session's paths are set only for a folder that passed the check,
+  // so the clean-up of a refused session touches nothing.
   if (!EnsurePrivateFolder(folder, owner_))
     throw SessionError("cannot use the session folder " + folder);
+  SessionFolder = folder + "/";
+  HeaderPath = SessionFolder + kHeaderName;
   RemoveLeftovers(folder);
 
   ExtractResourcesInto(programFile, folder, {kHeaderName});

@@ -262,6 +262,10 @@ TEST_F(SessionTest, ForeignOrLinkedSessionFoldersAreRefused) {
   TSession linked(runtime);
   EXPECT_THROW(linked.PrepareSession(program, project), SessionError);
   EXPECT_EQ(CountEntries(elsewhere), 0u);
+  // The clean-up of a refused session deletes nothing through the link.
+  WriteFile(elsewhere + "/QVHeader.dat", "theirs");
+  EXPECT_NO_THROW(linked.CleanSession());
+  EXPECT_EQ(ReadFile(elsewhere + "/QVHeader.dat"), "theirs");
   ASSERT_EQ(unlink(folder.substr(0, folder.size() - 1).c_str()), 0);
 
   // A real folder, but (as the check sees it) another user's.
