@@ -24,6 +24,19 @@ static void PutInt32(std::vector<uint8_t>& out, int64_t value) {
   for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(u >> s));
 }
 
+// The marker position the scan has reached after the last of `bytes`: above
+// 1 when the bytes end inside a partial match. `bytes` hold no whole marker.
+static int MarkerPositionAfter(const std::vector<uint8_t>& bytes) {
+  int k = 1;
+  for (uint8_t b : bytes) {
+    if (static_cast<char>(b - 1) == ResourceMarker[k - 1] && k < kResourceMarkerLength)
+      ++k;
+    else
+      k = 1;
+  }
+  return k;
+}
+
 std::vector<uint8_t> ContainerWriter::Build(const std::vector<std::vector<uint8_t>>& entries) {
   std::vector<uint8_t> out = StoredMarker();
   PutInt32(out, static_cast<int64_t>(entries.size()));
@@ -57,6 +70,10 @@ void ContainerWriter::WriteSaver(const std::string& playerPath,
     throw std::runtime_error(playerPath + " already holds a container marker");
   std::vector<uint8_t> bytes = ReadFileBytes(playerPath, size_t(1) << 31);
   if (bytes.empty()) throw std::runtime_error(playerPath + " is empty");
+  // A player ending inside a partial match would hide the container: the
+  // byte that breaks a partial match is not tried again as a first byte. A
+  // zero byte (0x00 minus one is no marker character) ends it first.
+  if (MarkerPositionAfter(bytes) > 1) bytes.push_back(0);
   const std::string header = HeaderText(entries, values);
   std::vector<std::vector<uint8_t>> all;
   all.emplace_back(header.begin(), header.end());

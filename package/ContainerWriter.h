@@ -30,7 +30,8 @@ class ContainerWriter {
   static std::string HeaderText(const std::vector<ContainerEntry>& entries,
                                 const HeaderValues& values);
   // Copies the player to `outPath` and appends a container holding the
-  // header and then `entries` in order. Throws std::runtime_error, among
+  // header and then `entries` in order (after one zero byte when the player
+  // ends inside a partial marker match). Throws std::runtime_error, among
   // others when the player already holds the stored marker (its first
   // match would hide the new container).
   static void WriteSaver(const std::string& playerPath, const std::vector<ContainerEntry>& entries,

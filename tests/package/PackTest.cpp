@@ -140,6 +140,36 @@ TEST(ScenePacker, SaverCarriesEveryFileUnderItsEntryName) {
                std::runtime_error);
 }
 
+// A player whose last bytes happen to begin the stored marker: the scan is
+// inside a partial match when the container's own marker starts, and the
+// byte that breaks a partial match is never tried as a first byte.
+TEST(ContainerWriter, ContainerIsFoundWhateverThePlayerEndsWith) {
+  const Bytes marker = StoredMarker();
+  const std::vector<std::pair<const char*, Bytes>> tails = {
+      {"plain end", Bytes{'x'}},
+      {"first marker byte", Bytes(marker.begin(), marker.begin() + 1)},
+      {"four marker bytes", Bytes(marker.begin(), marker.begin() + 4)},
+      {"all but the last marker byte", Bytes(marker.begin(), marker.end() - 1)},
+  };
+  for (const auto& [name, tail] : tails) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    Bytes player{'E', 'L', 'F'};
+    Append(player, tail);
+    WriteFile(dir.File("player"), player);
+    const std::string saver = dir.File("out.scr");
+    qv::ContainerWriter::WriteSaver(dir.File("player"), {{"p.qvp", Bytes{'P', 'Q'}}}, {}, saver);
+    const Bytes bytes = ReadFile(saver);
+    EXPECT_TRUE(std::equal(player.begin(), player.end(), bytes.begin()));
+    int64_t offset = 0;
+    int32_t count = 0;
+    ASSERT_TRUE(qv::LocateResources(saver, offset, count));
+    EXPECT_EQ(count, 2);
+    qv::ExtractResources(saver, {dir.File("h"), dir.File("p")});
+    EXPECT_EQ(ReadText(dir.File("p")), "PQ");
+  }
+}
+
 TEST(ScenePacker, RefusesBadScenes) {
   const std::string base = "[Scene]\nBackground=bg.png\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
