@@ -34,6 +34,9 @@ void TClock::SetSize(int32_t w, int32_t h) {
   w = std::clamp(w, 0, Surface32::kMaxSide);
   h = std::clamp(h, 0, Surface32::kMaxSide);
   Face.SetSize(w, h);
+  // The hands sweep every direction; room for a bar over the whole face now
+  // keeps the frames that draw them from allocating.
+  filler_.Reserve(w, h);
   ClockWidth = w;
   ClockHeight = h;
   const int32_t cx = w / 2, cy = h / 2, r = cy - 10;

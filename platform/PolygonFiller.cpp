@@ -24,6 +24,11 @@ double PolygonFiller::Coverage(int x, int y) const {
   return cells_[static_cast<size_t>(y - bounds_.Top) * stride_ + (x - bounds_.Left)];
 }
 
+void PolygonFiller::Reserve(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  cells_.reserve((static_cast<size_t>(width) + 2) * static_cast<size_t>(height));
+}
+
 void PolygonFiller::Rasterize(std::span<const PointD> pts, int width, int height) {
   bounds_ = Rect{};
   if (pts.size() < 3) return;

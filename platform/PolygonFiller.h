@@ -28,6 +28,10 @@ class PolygonFiller {
   // Coverage of pixel (x, y) from the last Rasterize, 0 to 1; 0 outside Bounds.
   double Coverage(int x, int y) const;
 
+  // Makes room for the coverage of a polygon over a whole width × height
+  // area, so that later Rasterize calls over that area never allocate.
+  void Reserve(int width, int height);
+
   // Rasterizes over the surface and blends `color` onto every covered pixel
   // with alpha Round(coverage × the colour's alpha).
   void Fill(Surface32& s, std::span<const PointD> pts, uint32_t color);

@@ -76,6 +76,31 @@ TEST(FrameAllocationTest, NextFrameAllocatesNothing) {
   EXPECT_NE(engine.GetFrame(), project.Background);  // the frames did move
 }
 
+// The clock's hands sweep every direction in an hour; a hand at a slant
+// covers a wider box than the upright hands of the first frame, and still
+// no frame allocates.
+TEST(FrameAllocationTest, ClockHandsInEveryDirectionAllocateNothing) {
+  const int w = 320, h = 60;
+  TProject project;
+  PatternBackground(project.Background, w, h);
+  project.Mask.SetSize(w, h, 0x00FFFFFF);
+  VirtualClock clock;
+  clock.SetTimeOfDay(TimeOfDay{12, 0, 0, 0});  // every hand points up
+  TAnimEngine engine(clock);
+  engine.SetProject(project);
+  engine.ShowClock = true;
+  engine.Prepare();
+
+  g_allocations = 0;
+  g_counting = true;
+  for (int minute = 0; minute < 60; ++minute) {
+    clock.Advance(60 * 1000 + 1000);
+    engine.NextFrame();
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0u);
+}
+
 }  // namespace
 }  // namespace qv::test
 #endif  // QV_SANITIZED
