@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,9 +11,9 @@
 namespace qvtool {
 
 // qvtool extract FILE DIR: the header first, then every entry under the name
-// the header gives it, as a saver's session does. Names that would leave DIR
-// are refused and reported; status 1 when any was refused or FILE holds no
-// container.
+// the header gives it, as a saver's session does. Each path written is
+// printed once. Names that would leave DIR are refused and reported; status
+// 1 when any was refused or FILE holds no container.
 int Extract(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: qvtool extract FILE DIR\n");
@@ -26,13 +27,19 @@ int Extract(int argc, char** argv) {
     return 1;
   }
   std::filesystem::create_directories(dir);
-  const std::string headerPath = (std::filesystem::path(dir) / qv::kHeaderFileName).string();
-  qv::ExtractResources(file, {headerPath});
+  std::vector<std::string> printed;
+  auto note = [&printed](const std::vector<std::string>& paths) {
+    for (const std::string& p : paths)
+      if (std::find(printed.begin(), printed.end(), p) == printed.end()) printed.push_back(p);
+  };
+  const qv::ExtractResult head = qv::ExtractResourcesInto(file, dir, {qv::kHeaderFileName});
+  note(head.Written);
   qv::THeader header;
-  header.LoadFromFile(headerPath);
+  if (!head.Written.empty()) header.LoadFromFile(head.Written.front());
   const std::vector<std::string> names = header.ResNames(count > 0 ? size_t(count) : 0);
   const qv::ExtractResult r = qv::ExtractResourcesInto(file, dir, names);
-  for (const std::string& path : r.Written) std::printf("%s\n", path.c_str());
+  note(r.Written);
+  for (const std::string& path : printed) std::printf("%s\n", path.c_str());
   for (const qv::RefusedEntry& e : r.Refused)
     std::fprintf(stderr, "qvtool extract: entry %d refused: unsafe name \"%s\"\n", e.Entry,
                  qv::Win1252ToUtf8(e.Name).c_str());

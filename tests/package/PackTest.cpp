@@ -322,3 +322,41 @@ TEST(Qvtool, InspectAndExtractFromTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every path qvtool extract writes is printed once, the header's own first
+// extraction included, whatever name the header gives entry 1.
+TEST(Qvtool, ExtractPrintsEveryPathWrittenOnce) {
+  if (!fs::exists(std::string(QV_BINARY_DIR) + "/qvtool")) GTEST_SKIP() << "qvtool not built";
+  struct Case {
+    const char* name;
+    std::string resKeys;             // after ResCount=3
+    std::vector<std::string> lines;  // printed paths, relative to DIR
+  };
+  const std::vector<Case> cases = {
+      {"usual names", "Res0=QVHeader.dat\r\nRes1=p.qvp\r\nRes2=s.wav\r\n",
+       {"QVHeader.dat", "p.qvp", "s.wav"}},
+      {"header under another name", "Res0=hdr.ini\r\nRes1=p.qvp\r\nRes2=s.wav\r\n",
+       {"QVHeader.dat", "hdr.ini", "p.qvp", "s.wav"}},
+      {"a name given twice", "Res0=QVHeader.dat\r\nRes1=p.qvp\r\nRes2=p.qvp\r\n",
+       {"QVHeader.dat", "p.qvp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string header = "[Header]\r\nResCount=3\r\n" + c.resKeys;
+    Bytes saver{'p'};
+    Append(saver, qv::ContainerWriter::Build({Bytes(header.begin(), header.end()), Bytes{'P'}, Bytes{'S'}}));
+    WriteFile(dir.File("x.scr"), saver);
+    const std::string out = dir.File("out");
+    const ToolRun r = Tool("extract '" + dir.File("x.scr") + "' '" + out + "'");
+    EXPECT_EQ(r.status, 0);
+    std::string expect;
+    for (const std::string& l : c.lines) expect += out + "/" + l + "\n";
+    EXPECT_EQ(r.out, expect);
+    for (const std::string& l : c.lines) EXPECT_TRUE(fs::exists(out + "/" + l)) << l;
+  }
+}
+
+}  // namespace
