@@ -10,7 +10,9 @@
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
+#include "platform/sdl/XHostScreen.h"
 #include "saver/FStndAlneScr.h"
+#include "saver/uSession.h"
 #include "saver/uStartMode.h"
 
 using namespace qv;
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // The guard of a show in a host window: one per window.
+  const auto hostLockName = [](uint64_t id) {
+    return std::string(kInstanceName) + "." + (id ? std::to_string(id) : std::string("root"));
+  };
   uint64_t hostWindow = 0;
   std::string lockName = kInstanceName;
   if (req.Mode == TStartMode::Embedded) {
@@ -44,13 +50,24 @@ int main(int argc, char** argv) {
       hostWindow = *id;
     }
     // One show per host window: XScreenSaver runs one process per monitor.
-    lockName += "." + (hostWindow ? std::to_string(hostWindow) : std::string("root"));
+    lockName = hostLockName(hostWindow);
   }
 
   const std::string runtime = PrivateRuntimeFolder();
   InstanceLock guard;
   if (guard.Acquire(runtime, lockName) == InstanceLock::Result::Busy) return 0;
   InstallStopSignals();
+
+  if (req.Mode == TStartMode::Embedded) {
+    // A show killed outright leaves its session folder behind; one whose
+    // window is gone is never reused, so it is removed here. A window that
+    // still exists keeps its folder for its next show, which reuses it.
+    TSession::RemoveStaleHostSessions(runtime, program, [&](uint64_t id) {
+      if (id == hostWindow || id == 0 || XHostScreen::WindowExists(id)) return true;
+      InstanceLock probe;
+      return probe.Acquire(runtime, hostLockName(id)) != InstanceLock::Result::Acquired;
+    });
+  }
 
   switch (req.Mode) {
     case TStartMode::Preview:

@@ -42,6 +42,32 @@ static void RemoveLeftovers(const std::string& folder) {
   ::closedir(dir);
 }
 
+void TSession::RemoveStaleHostSessions(const std::string& runtimeFolder,
+                                       const std::string& programFile,
+                                       const std::function<bool(uint64_t)>& showRuns) {
+  const std::string prefix = PathFileName(programFile) + ".";
+  if (runtimeFolder.empty() || prefix.size() < 2) return;
+  std::vector<std::pair<std::string, uint64_t>> found;
+  if (DIR* dir = ::opendir(runtimeFolder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string digits = name.substr(prefix.size());
+      if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      found.emplace_back(name, std::stoull(digits));
+    }
+    ::closedir(dir);
+  }
+  const uid_t owner = ::geteuid();
+  for (const auto& [name, id] : found) {
+    const std::string folder = runtimeFolder + name;
+    if (!IsPrivateFolder(folder, owner) || showRuns(id)) continue;
+    RemoveLeftovers(folder);
+    ::rmdir(folder.c_str());
+  }
+}
+
 void TSession::PrepareSession(const std::string& programFile, TProject& project, bool withMusic,
                               const std::string& folderSuffix) {
   std::string runtime = runtimeFolder_.empty() ? PrivateRuntimeFolder() : runtimeFolder_;

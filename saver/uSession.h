@@ -8,6 +8,7 @@
 // keeps several such shows apart). Entry names come from the header file;
 // a name that would leave the folder is never written.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -52,6 +53,14 @@ class TSession {
   // Deletes the project file and the files of the used sound slots (the
   // window does this when it closes).
   void DeleteProjectAndSounds(const TProject& project) const;
+
+  // Removes the session folders "<program file name>.<window id>" in
+  // `runtimeFolder` (ending in '/') that shows in host windows left behind
+  // when they were killed: those for which `showRuns(id)` is false. Only
+  // private folders are touched; links and other names are left alone.
+  static void RemoveStaleHostSessions(const std::string& runtimeFolder,
+                                      const std::string& programFile,
+                                      const std::function<bool(uint64_t)>& showRuns);
 
   std::string SessionFolder;                // ends in '/'
   std::string HeaderPath;

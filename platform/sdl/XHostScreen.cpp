@@ -152,6 +152,19 @@ std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& e
   return s;
 }
 
+bool XHostScreen::WindowExists(uint64_t windowId) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return false;
+  XSetErrorHandler(RecordXError);
+  gXError = 0;
+  XWindowAttributes a{};
+  const Status ok = XGetWindowAttributes(dpy, static_cast<Window>(windowId), &a);
+  XSync(dpy, False);
+  const bool exists = ok && !gXError;
+  XCloseDisplay(dpy);
+  return exists;
+}
+
 XHostScreen::~XHostScreen() {
   if (!x_ || !x_->Dpy) return;
   XSelectInput(x_->Dpy, window_, NoEventMask);

@@ -19,6 +19,10 @@ class XHostScreen final : public SaverScreen {
   static std::unique_ptr<XHostScreen> Open(uint64_t windowId, std::string& error);
   ~XHostScreen() override;
 
+  // Whether a window with this id exists on the display (false when there
+  // is no display).
+  static bool WindowExists(uint64_t windowId);
+
   // Waits until the window is viewable, at most `timeoutMs`; gives false
   // when it did not become so (or a stop signal came).
   bool WaitViewable(int timeoutMs);

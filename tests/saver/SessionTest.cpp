@@ -293,6 +293,44 @@ TEST_F(SessionTest, AProgramNameThatIsNoFileNameNeverUsesTheRuntimeFolderItself)
   }
 }
 
+TEST_F(SessionTest, HostWindowSessionsOfKilledShowsAreRemoved) {
+  // Shows in host windows keep their sessions apart by the window id; a
+  // show killed outright leaves a folder no later show reuses.
+  struct Case {
+    const char* Name;
+    bool Alive;   // the show for this id still runs
+    bool Stays;
+  };
+  const Case cases[] = {
+      {"Ocean Waves.scr.11", false, false},
+      {"Ocean Waves.scr.0", false, false},     // the root window's show
+      {"Ocean Waves.scr.12", true, true},      // still running
+      {"Ocean Waves.scr.x1", false, true},     // not a window id
+      {"Ocean Waves.scr.", false, true},
+      {"Ocean Waves.scr.13a", false, true},
+      {"Other.scr.14", false, true},           // another program's
+      {"Ocean Waves.scr", false, true},        // the full-screen show's own
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(mkdir((runtime + c.Name).c_str(), 0700), 0) << c.Name;
+    WriteFile(runtime + c.Name + "/obj0.gif", "x");
+  }
+  // A link named like a stale session is left alone, never followed.
+  const std::string elsewhere = dir / "elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  WriteFile(elsewhere + "/keep", "theirs");
+  ASSERT_EQ(symlink(elsewhere.c_str(), (runtime + "Ocean Waves.scr.15").c_str()), 0);
+
+  std::vector<uint64_t> asked;
+  TSession::RemoveStaleHostSessions(runtime, program, [&](uint64_t id) {
+    asked.push_back(id);
+    return id == 12;
+  });
+  for (const Case& c : cases) EXPECT_EQ(Exists(runtime + c.Name), c.Stays) << c.Name;
+  EXPECT_EQ(ReadFile(elsewhere + "/keep"), "theirs");
+  EXPECT_EQ(asked.size(), 3u);
+}
+
 TEST_F(SessionTest, SoundReferencesPointIntoTheSession) {
   TProject project;
   project.Sounds[0].FileName = "bell.wav";

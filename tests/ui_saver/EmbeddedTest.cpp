@@ -205,6 +205,36 @@ TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnStopSignals) {
   }
 }
 
+TEST_F(PlayerTest, SessionsOfShowsWhoseWindowIsGoneAreRemoved) {
+  HostWindow idle(50, 50);  // exists, no show in it now: its folder waits for reuse
+  HostWindow host(320, 200);
+  ASSERT_TRUE(idle.Ok());
+  ASSERT_TRUE(host.Ok());
+  unsigned long goneId = 0;
+  {
+    HostWindow gone(50, 50);
+    ASSERT_TRUE(gone.Ok());
+    goneId = gone.Id();
+  }
+  const std::string stale = runtime + "Split.scr." + std::to_string(goneId);
+  const std::string waiting = runtime + "Split.scr." + std::to_string(idle.Id());
+  for (const std::string& f : {stale, waiting}) {
+    ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
+    test::WriteFile(f + "/obj0.gif", "left by a killed show");
+  }
+  const pid_t pid = Start({"-window-id", std::to_string(host.Id())});
+  uint32_t left = 0;
+  for (int i = 0; i < 100 && !test::Near(left, test::kRed); ++i) {
+    usleep(50000);
+    left = host.Pixel(10, 100);
+  }
+  EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(waiting + "/obj0.gif"));
+}
+
 TEST_F(PlayerTest, PreviewDrawsTheBackgroundOnce) {
   HostWindow host(160, 120);
   ASSERT_TRUE(host.Ok());
