@@ -102,7 +102,7 @@ void TfmStndAlneScr::FormShow() {
     project_->SetSpeed(settings_.Speed);            // 11
     engine_->SetProject(*project_);                 // 12
     engine_->ShowClock = settings_.ShowClock;
-    engine_->Clock().Corner = static_cast<uint8_t>(settings_.ClockPos);
+    engine_->Clock().Corner = ClockCornerSetting(settings_.ClockPos);
     engine_->Prepare();
     engine_->SetWeather(project_->WeatherParam.WeatherType > 0);
   } catch (const std::exception& e) {

@@ -13,6 +13,10 @@ TScreenOffset FullScreenFrameOffset(int screenW, int screenH, int frameW, int fr
   return TScreenOffset{(screenW - frameW) / 2, (screenH - frameH) / 2};
 }
 
+uint8_t ClockCornerSetting(int32_t clockPos) {
+  return clockPos >= 0 && clockPos <= 3 ? static_cast<uint8_t>(clockPos) : 1;
+}
+
 void StretchFrame(const Surface32& src, Surface32& dst) {
   const int dw = dst.Width(), dh = dst.Height();
   if (dw == 0 || dh == 0) return;

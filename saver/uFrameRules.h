@@ -26,6 +26,10 @@ struct TScreenOffset {
 TScreenOffset FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
                              bool proportional);
 
+// The clock's corner for a ClockPos setting: 0 to 3 as they are, any other
+// value (a hand-edited file) corner 1, the setting's default.
+uint8_t ClockCornerSetting(int32_t clockPos);
+
 // Scales the whole of `src` onto the whole of `dst` (nearest pixel, no
 // smoothing). Allocates nothing. An empty source leaves `dst` black.
 void StretchFrame(const Surface32& src, Surface32& dst);

@@ -77,6 +77,17 @@ TEST(FrameRules, FullScreenOffsets) {
         << c.Fw << "x" << c.Fh << " s" << c.Stretch << " p" << c.Prop;
 }
 
+TEST(FrameRules, ClockCornerFromTheSetting) {
+  // A hand-edited ClockPos outside 0..3 takes corner 1, the default, also
+  // where its low byte would be a valid corner.
+  const struct {
+    int32_t ClockPos;
+    uint8_t Corner;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1},   {-1, 1},
+               {256, 1}, {258, 1}, {-254, 1}, {INT32_MAX, 1}, {INT32_MIN, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ClockCornerSetting(c.ClockPos), c.Corner) << c.ClockPos;
+}
+
 TEST(FrameRules, StretchCoversTheWholeTarget) {
   // 2x2 source with four distinct pixels, doubled and squeezed.
   Surface32 src(2, 2);
