@@ -4,6 +4,7 @@
 #include <string>
 
 #include "package/ScenePacker.h"
+#include "platform/TextCodec.h"
 #include "tools/Commands.h"
 
 namespace qvtool {
@@ -33,7 +34,7 @@ int Pack(int argc, char** argv) {
   if (player) {
     std::printf("  entry 1: QVHeader.dat\n  entry 2: %s\n", qv::ScenePacker::kProjectEntryName);
     for (size_t i = 0; i < b.Files.size(); ++i)
-      std::printf("  entry %zu: %s\n", i + 3, b.Files[i].Name.c_str());
+      std::printf("  entry %zu: %s\n", i + 3, qv::Win1252ToUtf8(b.Files[i].Name).c_str());
   }
   return 0;
 }

@@ -360,3 +360,22 @@ TEST(Qvtool, ExtractPrintsEveryPathWrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entry names are stored in Windows-1252; qvtool pack prints them in UTF-8.
+TEST(Qvtool, PackPrintsEntryNamesInUtf8) {
+  if (!fs::exists(std::string(QV_BINARY_DIR) + "/qvtool")) GTEST_SKIP() << "qvtool not built";
+  SceneDir s;
+  WriteText(s.dir.File("bell.w\xC3\xA4v"), "RIFF");
+  WriteText(s.dir.File("player"), "player");
+  const std::string scene =
+      s.Scene("[Scene]\nBackground=bg.png\n[Sound0]\nFile=bell.w\xC3\xA4v\n");
+  const std::string out = s.dir.File("out.scr");
+  const ToolRun r =
+      Tool("pack '" + scene + "' -o '" + out + "' --player '" + s.dir.File("player") + "'");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, out + "\n  entry 1: QVHeader.dat\n  entry 2: project.qvp\n  entry 3: sound0.w\xC3\xA4v\n");
+}
+
+}  // namespace
