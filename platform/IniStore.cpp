@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,12 @@ std::string Trim(std::string_view s) {
 
 static char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+static std::string LowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -29,10 +36,23 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+IniStore::Section& IniStore::AddSection(std::string_view name) {
+  if (Section* s = FindSection(name)) return *s;
+  sectionIndex_.emplace(LowerCase(name), sections_.size());
+  sections_.push_back(Section{std::string(name), {}, {}});
+  return sections_.back();
+}
+
+void IniStore::AddLine(Section& s, Line line) {
+  if (!line.Key.empty()) s.KeyIndex.emplace(LowerCase(line.Key), s.Lines.size());
+  s.Lines.push_back(std::move(line));
+}
+
 void IniStore::SetText(std::string_view text) {
   preamble_.clear();
   sections_.clear();
-  size_t current = SIZE_MAX;  // index into sections_, none before the first
+  sectionIndex_.clear();
+  Section* current = nullptr;  // none before the first section
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = pos;
@@ -44,26 +64,22 @@ void IniStore::SetText(std::string_view text) {
 
     const std::string line = Trim(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      const std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
-      current = SIZE_MAX;
-      for (size_t i = 0; i < sections_.size(); ++i)
-        if (EqualsNoCase(sections_[i].Name, name)) current = i;
-      if (current == SIZE_MAX) {
-        sections_.push_back(Section{name, {}});
-        current = sections_.size() - 1;
-      }
+      current = &AddSection(Trim(std::string_view(line).substr(1, line.size() - 2)));
       continue;
     }
-    std::vector<Line>& lines = current == SIZE_MAX ? preamble_ : sections_[current].Lines;
-    const size_t eq = line.find('=');
-    if (current != SIZE_MAX && !line.empty() && line[0] != ';' && eq != std::string::npos) {
-      lines.push_back(Line{Trim(std::string_view(line).substr(0, eq)),
-                           Trim(std::string_view(line).substr(eq + 1))});
-      // A key with an empty name is kept as a plain line, never matched.
-      if (lines.back().Key.empty()) lines.back() = Line{"", line};
-    } else if (!line.empty()) {
-      lines.push_back(Line{"", line});
+    if (line.empty()) continue;
+    if (!current) {
+      preamble_.push_back(Line{"", line});
+      continue;
     }
+    const size_t eq = line.find('=');
+    Line l{"", line};
+    if (line[0] != ';' && eq != std::string::npos) {
+      // A key with an empty name is kept as a plain line, never matched.
+      std::string key = Trim(std::string_view(line).substr(0, eq));
+      if (!key.empty()) l = Line{std::move(key), Trim(std::string_view(line).substr(eq + 1))};
+    }
+    AddLine(*current, std::move(l));
   }
 }
 
@@ -110,15 +126,13 @@ bool IniStore::SaveFile(const std::string& path, std::string_view eol) const {
 }
 
 IniStore::Section* IniStore::FindSection(std::string_view name) {
-  for (Section& s : sections_)
-    if (EqualsNoCase(s.Name, name)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(LowerCase(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniStore::Section* IniStore::FindSection(std::string_view name) const {
-  for (const Section& s : sections_)
-    if (EqualsNoCase(s.Name, name)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(LowerCase(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 std::vector<std::string> IniStore::Sections() const {
@@ -144,9 +158,9 @@ std::vector<std::string> IniStore::Keys(std::string_view section) const {
 std::optional<std::string> IniStore::Find(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  for (const Line& l : s->Lines)
-    if (!l.Key.empty() && EqualsNoCase(l.Key, key)) return l.Value;
-  return std::nullopt;
+  const auto it = s->KeyIndex.find(LowerCase(key));
+  if (it == s->KeyIndex.end()) return std::nullopt;
+  return s->Lines[it->second].Value;
 }
 
 std::string IniStore::ReadString(std::string_view section, std::string_view key,
@@ -197,17 +211,13 @@ bool IniStore::ReadBool(std::string_view section, std::string_view key, bool def
 }
 
 void IniStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  Section* s = FindSection(section);
-  if (!s) {
-    sections_.push_back(Section{std::string(section), {}});
-    s = &sections_.back();
+  Section& s = AddSection(section);
+  const auto it = s.KeyIndex.find(LowerCase(key));
+  if (it != s.KeyIndex.end()) {
+    s.Lines[it->second].Value = std::string(value);
+    return;
   }
-  for (Line& l : s->Lines)
-    if (!l.Key.empty() && EqualsNoCase(l.Key, key)) {
-      l.Value = std::string(value);
-      return;
-    }
-  s->Lines.push_back(Line{std::string(key), std::string(value)});
+  AddLine(s, Line{std::string(key), std::string(value)});
 }
 
 void IniStore::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -219,11 +229,11 @@ void IniStore::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 void IniStore::EraseSection(std::string_view section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (EqualsNoCase(it->Name, section)) {
-      sections_.erase(it);
-      return;
-    }
+  const auto found = sectionIndex_.find(LowerCase(section));
+  if (found == sectionIndex_.end()) return;
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
+  sectionIndex_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(LowerCase(sections_[i].Name), i);
 }
 
 std::vector<std::string> SplitCommaText(std::string_view t) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -59,15 +60,21 @@ class IniStore {
     std::string Key;    // empty for a kept line (comment, blank, other)
     std::string Value;  // the value, or the whole kept line
   };
+  // Names are looked up by their lower-cased form, so that reading a text
+  // with many sections or keys stays linear in its length.
   struct Section {
     std::string Name;
     std::vector<Line> Lines;
+    std::unordered_map<std::string, size_t> KeyIndex;  // first line of each key
   };
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
+  Section& AddSection(std::string_view name);
+  static void AddLine(Section& s, Line line);
 
   std::vector<Line> preamble_;  // lines before the first section
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // into sections_
 };
 
 // Comma text: items separated by commas; blanks and control characters

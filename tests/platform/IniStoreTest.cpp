@@ -56,3 +56,39 @@ TEST(CommaText, JoinRoundTrips) {
   const std::vector<std::string> items = {"[BuildExe]", "Filename=C:\\a b\\c.exe", "q=\"x\"", "Music=1"};
   EXPECT_EQ(qv::SplitCommaText(qv::JoinCommaText(items)), items);
 }
+
+// Lookups go through a name index; it must follow merged sections, writes,
+// erasures and copies.
+TEST(IniStore, LookupsAfterMergesWritesErasuresAndCopies) {
+  IniStore ini("[A]\nk=1\n[b]\nx=2\n[a]\nK=3\nm=4\n[C]\ny=5\n");
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"A", "b", "C"}));
+  EXPECT_EQ(ini.ReadString("a", "K", ""), "1");  // the first k of the merged section
+  EXPECT_EQ(ini.ReadString("A", "M", ""), "4");
+  ini.EraseSection("B");
+  EXPECT_FALSE(ini.SectionExists("b"));
+  EXPECT_EQ(ini.ReadString("c", "Y", ""), "5");
+  ini.WriteString("c", "z", "6");
+  ini.WriteString("NEW", "Key", "7");
+  ini.WriteString("new", "KEY", "8");
+  const IniStore copy = ini;
+  ini.EraseSection("a");
+  EXPECT_EQ(copy.ReadString("a", "m", ""), "4");
+  EXPECT_EQ(copy.ReadString("C", "Z", ""), "6");
+  EXPECT_EQ(copy.ReadString("new", "key", ""), "8");
+  EXPECT_EQ(ini.ReadString("c", "y", ""), "5");
+  EXPECT_EQ(ini.ReadString("New", "Key", ""), "8");
+  EXPECT_EQ(ini.ToText(), "[C]\ny=5\nz=6\n\n[NEW]\nKey=8\n\n");
+}
+
+// A text of many sections (an object text, a header with many names) is
+// read whole and every section and key is found.
+TEST(IniStore, ManySectionsAndKeys) {
+  std::string text = "[Header]\n";
+  for (int i = 0; i < 20000; ++i) text += "Res" + std::to_string(i) + "=n" + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i) text += "[Obj" + std::to_string(i) + "]\nObjType=IMG\n";
+  const IniStore ini(text);
+  EXPECT_EQ(ini.Sections().size(), 20001u);
+  EXPECT_EQ(ini.ReadString("header", "res19999", ""), "n19999");
+  EXPECT_EQ(ini.ReadString("OBJ19999", "objtype", ""), "IMG");
+  EXPECT_FALSE(ini.SectionExists("Obj20000"));
+}
