@@ -65,11 +65,13 @@ Picture JpegDecoder::Decode(std::span<const uint8_t> data) {
 
   const int64_t width = cinfo->image_width, height = cinfo->image_height;
   CheckPictureSize(width, height, "JPEG");
-  // Every MCU costs at least one bit of entropy-coded data, so the stream's
-  // length bounds the picture before the surface is allocated.
+  // In a Huffman-coded stream every MCU costs at least one bit, so the
+  // stream's length bounds the picture before the surface is allocated.
+  // Arithmetic coding has no such floor (a calm picture takes a few hundred
+  // bytes); those pictures are held to the size caps alone.
   const int64_t mcuW = 8 * cinfo->max_h_samp_factor, mcuH = 8 * cinfo->max_v_samp_factor;
   const int64_t mcus = ((width + mcuW - 1) / mcuW) * ((height + mcuH - 1) / mcuH);
-  if (static_cast<int64_t>(data.size()) * 8 < mcus)
+  if (!cinfo->arith_code && static_cast<int64_t>(data.size()) * 8 < mcus)
     throw PictureError("JPEG: stream too short for a " + std::to_string(width) + " x " +
                        std::to_string(height) + " picture");
 

@@ -101,6 +101,26 @@ TEST(JpegCodec, GreyAndProgressiveStreamsDecode) {
   }
 }
 
+// Arithmetic coding spends far less than a bit on a block of one colour, so
+// a large calm picture can be a stream of a few hundred bytes. Cut short, it
+// still fails.
+TEST(JpegCodec, ArithmeticCodedStreamsDecode) {
+  const int w = 1024, h = 768;
+  const std::vector<uint8_t> rgb(size_t(w) * h * 3, 90);
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "sequential");
+    const std::vector<uint8_t> jpeg = WriteWithLibjpeg(w, h, 3, JCS_RGB, rgb, progressive, true);
+    ASSERT_LT(jpeg.size() * 8, size_t(w / 16) * (h / 16)) << "fewer bits than blocks";
+    const Picture pic = JpegDecoder::Decode(jpeg);
+    ASSERT_EQ(pic.Image.Width(), w);
+    ASSERT_EQ(pic.Image.Height(), h);
+    EXPECT_NEAR(Channel(pic.Image.Pixel(w - 1, h - 1), 8), 90, 2);
+    EXPECT_EQ(pic.Image.Pixel(0, 0) >> 24, 0xFFu);
+    for (size_t n : {jpeg.size() / 2, jpeg.size() - 3})
+      EXPECT_THROW(JpegDecoder::Decode(std::span(jpeg.data(), n)), PictureError) << n;
+  }
+}
+
 TEST(JpegCodec, AdobeCmykIsConvertedFromInvertedInks) {
   // libjpeg marks CMYK streams with an Adobe marker; such files store the
   // inks inverted: 255 means no ink. Left half red (no cyan, full magenta and

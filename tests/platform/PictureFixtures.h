@@ -136,9 +136,10 @@ inline std::vector<uint8_t> WriteGif(const GifLayout& s) {
 }
 
 // Writes a JPEG straight with libjpeg, for colour spaces our encoder does not
-// produce (grey, CMYK) and for progressive streams.
+// produce (grey, CMYK) and for progressive and arithmetic-coded streams.
 inline std::vector<uint8_t> WriteWithLibjpeg(int w, int h, int components, J_COLOR_SPACE space,
-                                      const std::vector<uint8_t>& samples, bool progressive) {
+                                      const std::vector<uint8_t>& samples, bool progressive,
+                                      bool arithmetic = false) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -153,6 +154,7 @@ inline std::vector<uint8_t> WriteWithLibjpeg(int w, int h, int components, J_COL
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  c.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     auto* row = const_cast<JSAMPROW>(&samples[size_t(c.next_scanline) * w * components]);
