@@ -167,6 +167,8 @@ class TAnimObject {
   Relaxed<int32_t> MasterAlpha{255};
   // The weight set at Prepare from Opacity.
   int32_t RestingAlpha = 255;
+  // Worker state: a step of this showing fell inside the fade-in window.
+  bool FadeInSeen = false;
 
  protected:
   // Kinds call this from their destructor before releasing their own parts:

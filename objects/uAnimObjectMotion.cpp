@@ -70,6 +70,7 @@ void TAnimObject::Prepare() {
   // An object that fades in starts invisible, so that no frame drawn before
   // its first step shows it at full weight.
   if (AppearEffect == 1 && AppearEffectDur > 0) MasterAlpha = 0;
+  FadeInSeen = false;
   Place();
 }
 
@@ -107,14 +108,26 @@ void TAnimObject::RunDisplayClock(uint32_t now) {
   const int64_t s = int64_t{PhaseDelay} * 1000;
   const int64_t d = (int64_t{PhaseDelay} + DisplayDurationSec) * 1000;
   bool showing = true;
+  bool fadedOut = false;
   if (DisplayDurationType == 1) {
     if (e >= d) showing = false;
     if (DisappearEffect == 1 && DisappearEffectDur > 0 &&
-        e >= d - int64_t{DisappearEffectDur} * 1000)
+        e >= d - int64_t{DisappearEffectDur} * 1000) {
       MasterAlpha = FadeWeight(d - e, Opacity, DisappearEffectDur);
+      fadedOut = true;
+    }
   }
-  if (AppearEffect == 1 && AppearEffectDur > 0 && e <= s + int64_t{AppearEffectDur} * 1000)
-    MasterAlpha = FadeWeight(e - s, Opacity, AppearEffectDur);
+  if (AppearEffect == 1 && AppearEffectDur > 0) {
+    if (e <= s + int64_t{AppearEffectDur} * 1000) {
+      MasterAlpha = FadeWeight(e - s, Opacity, AppearEffectDur);
+      FadeInSeen = true;
+    } else if (!FadeInSeen && !fadedOut) {
+      // No step came during the whole fade-in (a stalled process): the
+      // object started from 0 and would stay invisible; show it at rest.
+      MasterAlpha = RestingAlpha;
+      FadeInSeen = true;
+    }
+  }
   if (DisplayDurationType == 2 && OffScreen) showing = false;
   if (showing) return;
 
@@ -124,6 +137,7 @@ void TAnimObject::RunDisplayClock(uint32_t now) {
     PhaseDelay = RedisplayDelay;
     PhaseStart = now;
     OffScreen = false;
+    FadeInSeen = false;
     // The next showing starts from the resting weight, or from nothing when
     // it fades in; a fade-out must not leave the object invisible for good.
     MasterAlpha = (AppearEffect == 1 && AppearEffectDur > 0) ? 0 : RestingAlpha;

@@ -125,6 +125,43 @@ TEST(Fades, RedisplayRestartsTheWeight) {
   EXPECT_EQ(out.o.MasterAlpha, 255);
 }
 
+// A worker that gets no step during the whole fade-in (a stalled or stopped
+// process) must not leave the object invisible: past the window it shows at
+// its resting weight, as it would had it never started from 0.
+TEST(Fades, MissedFadeInWindowShowsTheRestingWeight) {
+  struct Case {
+    const char* keys;
+    int stepAt;  // ms of the first step after Prepare
+    int weight;
+  };
+  const Case cases[] = {
+      {"", 1500, 255},                                  // past the 1 s ramp
+      {"Opacity=5\n", 5000, 128},
+      {"DisplaySec=2\n", 3500, 255},                    // waiting, then late
+      {"", 1000, 255},                                  // the ramp's last moment
+      {"", 500, 128},                                   // inside the ramp: the ramp
+      {"DisplayDurationType=1\nDisplayDurationSec=10\nDisappearEffect=1\n"
+       "DisappearEffectDur=4\n", 7000, 191},             // the fade-out decides
+  };
+  for (const Case& c : cases) {
+    Fixture f(std::string("[Obj0]\nAppearEffect=1\nAppearEffectDur=1\nRedisplay=0\n") + c.keys);
+    f.clock.Advance(c.stepAt);
+    f.o.Step();
+    EXPECT_TRUE(f.o.Showing) << c.keys << c.stepAt;
+    EXPECT_EQ(f.o.MasterAlpha, c.weight) << c.keys << c.stepAt;
+  }
+  // The same after a redisplay: hidden at 4 s, shown again at 5 s, next
+  // step only at 7 s.
+  Fixture f("[Obj0]\nAppearEffect=1\nAppearEffectDur=1\nDisplayDurationType=1\n"
+            "DisplayDurationSec=4\nRedisplayDelay=1\nOpacity=7\n");
+  f.StepTo(4000);
+  ASSERT_FALSE(f.o.Showing);
+  f.clock.Advance(3000);
+  f.o.Step();
+  EXPECT_TRUE(f.o.Showing);
+  EXPECT_EQ(f.o.MasterAlpha, 178);
+}
+
 TEST(Fades, ZeroLengthFadesAreNoFades) {
   Fixture f("[Obj0]\nAppearEffect=1\nAppearEffectDur=0\nDisappearEffect=1\nDisappearEffectDur=0\n"
             "DisplayDurationType=1\nDisplayDurationSec=1\n");
