@@ -54,7 +54,8 @@ TEST(EngineObjects, LaterObjectIsDrawnOnTop) {
 }
 
 // Six wandering objects on real workers while the engine composes frames on
-// this thread; then the engine and the project go while the workers run.
+// this thread, prepared a second time half way; then the engine and the
+// project go while the workers run.
 TEST(EngineObjects, WorkersRunWhileFramesAreDrawn) {
   qvtest::TempDir dir;
   std::string text;
@@ -73,6 +74,9 @@ TEST(EngineObjects, WorkersRunWhileFramesAreDrawn) {
   engine->Prepare();
   bool drawn = false;
   for (int frame = 0; frame < 60; ++frame) {
+    // Half way, prepare again (the preview switched off and on): the
+    // workers are paused before the scene values they read are set anew.
+    if (frame == 30) engine->Prepare();
     engine->NextFrame();
     const Surface32& f = engine->GetFrame();
     for (int y = 0; y < f.Height() && !drawn; ++y)
