@@ -69,14 +69,24 @@ int TGifObject::FindColorIndex(const std::vector<uint32_t>& table, uint32_t rgb)
 void TGifObject::AdjustFrames(::qv::GifImage& gif, bool transparent, uint8_t transparentType,
                               int32_t transparentColor, bool refreshFrame) {
   for (GifFrame& f : gif.Frames) {
-    if (!transparent) {
-      f.TransparentIndex = -1;
-    } else if (transparentType == 1 || transparentType == 2) {
+    if (!transparent) f.TransparentIndex = -1;  // the whole image is drawn opaque
+    // A frame without a graphic control extension keeps its stored values.
+    if (!f.HasControl) continue;
+    // Every extension's transparency flag follows the description; the index
+    // is the stored one (whatever the stored flag said) unless types 1 and 2
+    // look it up in the global table. Other types behave like 0.
+    bool on = transparent;
+    int index = f.StoredTransparentIndex;
+    if (transparentType == 1 || transparentType == 2) {
       const int64_t colour = transparentType == 2 ? int64_t{ColorValueToRgb(transparentColor)}
                                                   : RenderedColor(gif, f.Height - 1);
-      f.TransparentIndex =
-          colour < 0 ? -1 : FindColorIndex(gif.GlobalColors, static_cast<uint32_t>(colour));
+      const int found = colour < 0 ? -1 : FindColorIndex(gif.GlobalColors, static_cast<uint32_t>(colour));
+      if (found >= 0)
+        index = found;
+      else
+        on = false;
     }
+    f.TransparentIndex = on ? index : -1;
     if (refreshFrame) f.Disposal = 2;
   }
 }

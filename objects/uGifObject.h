@@ -42,7 +42,9 @@ class TGifObject : public TAnimImgObject {
 
   // Index of the first entry of `table` equal to `rgb` (0x00RRGGBB), or -1.
   static int FindColorIndex(const std::vector<uint32_t>& table, uint32_t rgb);
-  // The description's transparency and disposal rules applied to every frame.
+  // The description's transparency and disposal rules applied to every frame
+  // that has a graphic control extension; `transparent` false also makes
+  // every other frame opaque.
   static void AdjustFrames(::qv::GifImage& gif, bool transparent, uint8_t transparentType,
                            int32_t transparentColor, bool refreshFrame);
 

@@ -119,6 +119,8 @@ class Reader {
       frame.DelayCs = pending_.DelayTime;
       frame.Disposal = pending_.DisposalMode;
       frame.TransparentIndex = pending_.TransparentColor;
+      frame.HasControl = true;
+      frame.StoredTransparentIndex = pendingStoredIndex_;
       havePending_ = false;
     }
     frame.Indexes.resize(static_cast<size_t>(pixels));
@@ -148,8 +150,11 @@ class Reader {
       const GifByteType* body = block + 1;
       if (first && code == GRAPHICS_EXT_FUNC_CODE) {
         GraphicsControlBlock gcb;
-        if (DGifExtensionToGCB(length, body, &gcb) == GIF_OK) {
+        // The index byte is kept even when the transparency flag is clear:
+        // the animated object may switch transparency on for such a frame.
+        if (length >= 4 && DGifExtensionToGCB(length, body, &gcb) == GIF_OK) {
           pending_ = gcb;
+          pendingStoredIndex_ = body[3];
           havePending_ = true;
         }
       } else if (first && code == APPLICATION_EXT_FUNC_CODE) {
@@ -188,6 +193,7 @@ class Reader {
   GifHandle gif_;
   GifImage image_;
   GraphicsControlBlock pending_{};
+  int pendingStoredIndex_ = -1;
   bool havePending_ = false;
   int64_t totalPixels_ = 0;
 };

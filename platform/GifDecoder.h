@@ -18,6 +18,8 @@ struct GifFrame {
   int DelayCs = 0;                               // delay in hundredths of a second
   int Disposal = 0;                              // 0..7 as stored
   int TransparentIndex = -1;                     // -1 when the frame has none
+  bool HasControl = false;                       // a graphic control extension preceded it
+  int StoredTransparentIndex = -1;               // its index byte, flag set or not; -1 without one
 };
 
 struct GifImage {

@@ -95,7 +95,9 @@ TEST(GifTiming, SingleFrameAndHeldAnimationsNeverAdvance) {
   EXPECT_FALSE(held.IsDue(1000000));
 }
 
-// A 4-colour GIF image, two frames of 2 x 2 on a 3 x 2 screen.
+// A 4-colour GIF image on a 3 x 2 screen: two 2 x 2 frames with a graphic
+// control extension each (the first's flag set at index 0, the second's
+// clear over a stored index 2), then a third without an extension.
 GifImage SmallGif() {
   GifImage g;
   g.ScreenWidth = 3;
@@ -104,42 +106,90 @@ GifImage SmallGif() {
   GifFrame a;
   a.Width = a.Height = 2;
   a.Indexes = {1, 2, 3, 0};  // bottom-left index 3 (red)
-  a.TransparentIndex = 0;
+  a.HasControl = true;
+  a.TransparentIndex = a.StoredTransparentIndex = 0;
   GifFrame b = a;
   b.Left = 1;
   b.Indexes = {0, 0, 2, 2};
   b.TransparentIndex = -1;
-  g.Frames = {a, b};
+  b.StoredTransparentIndex = 2;
+  b.Disposal = 1;
+  GifFrame c;
+  c.Width = c.Height = 1;
+  c.Indexes = {2};
+  g.Frames = {a, b, c};
   return g;
 }
 
-TEST(GifTransparency, RulesByType) {
+TEST(GifTransparency, RulesByTypeForFramesWithAndWithoutExtension) {
   struct Case {
     bool transparent;
     int type;
     int32_t colour;
-    int first, second;  // transparent index of each frame afterwards
+    bool refresh;
+    int index[3];     // transparent index of each frame afterwards
+    int disposal[3];  // disposal of each frame afterwards
   };
   const Case cases[] = {
-      {true, 0, 0, 0, -1},        // as stored
-      {false, 0, 0, -1, -1},      // off for every frame
-      {true, 1, 0, 1, 1},         // bottom-left colour red: first entry equal to it
-      {true, 2, 0x00FF00, 2, 2},  // green sits in the middle byte either way
-      {true, 2, 0x0000FF, 1, 1},  // red in the low byte: entry 1, not 3
-      {true, 2, 0x123456, -1, -1},  // not in the table: frames drawn opaque
-      {false, 2, 0x0000FF, -1, -1},
+      // Each extension's flag is switched on at its stored index, set or not.
+      {true, 0, 0, false, {0, 2, -1}, {0, 1, 0}},
+      {false, 0, 0, false, {-1, -1, -1}, {0, 1, 0}},  // off for every frame
+      {true, 9, 0, false, {0, 2, -1}, {0, 1, 0}},     // other types as 0
+      // Bottom-left colour red: the first entry equal to it; the frame
+      // without an extension stays opaque.
+      {true, 1, 0, false, {1, 1, -1}, {0, 1, 0}},
+      {true, 2, 0x00FF00, false, {2, 2, -1}, {0, 1, 0}},  // green sits in the middle byte
+      {true, 2, 0x0000FF, false, {1, 1, -1}, {0, 1, 0}},  // red in the low byte: entry 1, not 3
+      {true, 2, 0x123456, false, {-1, -1, -1}, {0, 1, 0}},  // not in the table: opaque
+      {false, 2, 0x0000FF, false, {-1, -1, -1}, {0, 1, 0}},
+      // Restoring to the background touches only frames with an extension.
+      {true, 0, 0, true, {0, 2, -1}, {2, 2, 0}},
+      {false, 1, 0, true, {-1, -1, -1}, {2, 2, 0}},
   };
   for (const Case& c : cases) {
     GifImage g = SmallGif();
-    TGifObject::AdjustFrames(g, c.transparent, static_cast<uint8_t>(c.type), c.colour, false);
-    EXPECT_EQ(g.Frames[0].TransparentIndex, c.first) << c.type << " " << c.colour;
-    EXPECT_EQ(g.Frames[1].TransparentIndex, c.second) << c.type << " " << c.colour;
-    EXPECT_EQ(g.Frames[0].Disposal, 0);
+    TGifObject::AdjustFrames(g, c.transparent, static_cast<uint8_t>(c.type), c.colour, c.refresh);
+    for (int i = 0; i < 3; ++i) {
+      const std::string where = "transparent " + std::to_string(c.transparent) + " type " +
+                                std::to_string(c.type) + " refresh " + std::to_string(c.refresh) +
+                                " frame " + std::to_string(i);
+      EXPECT_EQ(g.Frames[i].TransparentIndex, c.index[i]) << where;
+      EXPECT_EQ(g.Frames[i].Disposal, c.disposal[i]) << where;
+    }
   }
-  GifImage g = SmallGif();
-  TGifObject::AdjustFrames(g, true, 0, 0, true);
-  EXPECT_EQ(g.Frames[0].Disposal, 2);
-  EXPECT_EQ(g.Frames[1].Disposal, 2);
+}
+
+// The same rules reach the object through the decoder: a file whose frames
+// have an extension with the flag set, one with the flag clear over a stored
+// index, and none.
+TEST(GifTransparency, LoadedFramesFollowTheirExtensions) {
+  TempDir dir;
+  const std::string path = dir.File("three.gif");
+  qvtest::GifFrameSpec set{0, 0, 2, 2, {1, 1, 1, 0}, 50, 1, 0};
+  qvtest::GifFrameSpec clear{2, 0, 2, 2, {2, 2, 2, 0}, 50, 1, -1, true, 0};
+  qvtest::GifFrameSpec none{0, 0, 1, 1, {3}, 0, 0, -1, false};
+  qvtest::WriteGif(path, 4, 2, {0x000000, 0xFF0000, 0x00FF00, 0xFFFFFF}, {set, clear, none}, 0);
+  struct Case {
+    const char* keys;
+    int index[3], disposal[3];
+  };
+  const Case cases[] = {
+      {"", {0, 0, -1}, {1, 1, 0}},
+      {"Transparent=0\n", {-1, -1, -1}, {1, 1, 0}},
+      {"TransparentType=1\nRefreshFrame=1\n", {1, 1, -1}, {2, 2, 0}},  // bottom-left red
+      {"TransparentType=2\nTransparentColor=65280\n", {2, 2, -1}, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    TGifObject o;
+    o.ReadTypeDescription("[Obj0]\nFilename=" + path + "\n" + c.keys);
+    o.LoadGif(path);
+    ASSERT_EQ(o.GifImage.Frames.size(), 3u) << c.keys;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(o.GifImage.Frames[i].TransparentIndex, c.index[i]) << c.keys << " frame " << i;
+      EXPECT_EQ(o.GifImage.Frames[i].Disposal, c.disposal[i]) << c.keys << " frame " << i;
+    }
+    o.StopPainting();
+  }
 }
 
 TEST(GifTransparency, FindColorIndexTakesTheFirstMatch) {

@@ -115,10 +115,13 @@ struct GifFrameSpec {
   int DelayCs = 0;
   int Disposal = 0;
   int TransparentIndex = -1;
+  bool Control = true;  // false: no graphic control block before the frame
+  int StoredIndex = -1;  // >= 0: index byte written behind a clear transparency flag
 };
 
 // A GIF with a global table (size a power of two, 2..256), the frames with
-// a graphic control block each, and a loop block when loopCount >= 0.
+// a graphic control block each (unless told otherwise), and a loop block
+// when loopCount >= 0.
 inline void WriteGif(const std::string& path, int w, int h, const std::vector<uint32_t>& colours,
                      const std::vector<GifFrameSpec>& frames, int loopCount) {
   int err = 0;
@@ -143,7 +146,8 @@ inline void WriteGif(const std::string& path, int w, int h, const std::vector<ui
     gcb.TransparentColor = f.TransparentIndex;
     GifByteType ext[4];
     const size_t n = EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+    if (f.TransparentIndex < 0 && f.StoredIndex >= 0) ext[3] = GifByteType(f.StoredIndex);
+    if (f.Control) EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
     EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, false, nullptr);
     std::vector<GifPixelType> row(f.Width);
     for (int y = 0; y < f.Height; ++y) {

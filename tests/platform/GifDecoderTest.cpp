@@ -80,9 +80,41 @@ TEST(GifDecoder, PlainFileHasNoLoopAndNoControlValues) {
   EXPECT_EQ(g.DelayCs, 0);
   EXPECT_EQ(g.Disposal, 0);
   EXPECT_EQ(g.TransparentIndex, -1);
+  EXPECT_FALSE(g.HasControl);
+  EXPECT_EQ(g.StoredTransparentIndex, -1);
   EXPECT_EQ(g.Left + g.Width, 5);
   EXPECT_EQ(g.Top + g.Height, 4);
   EXPECT_EQ(g.Indexes, f.indexes);
+}
+
+// Whether a frame had a graphic control extension, and the extension's index
+// byte whatever its transparency flag says; nothing carries over to a later
+// frame without an extension.
+TEST(GifDecoder, ControlExtensionPresenceAndStoredIndex) {
+  GifLayout s;
+  s.width = 2, s.height = 1;
+  s.global = {{0, 0, 0}, {255, 255, 255}, {9, 9, 9}, {7, 7, 7}};
+  FrameLayout set;  // flag set, index 2
+  set.indexes = {1}, set.control = true, set.disposal = 1, set.transparent = 2;
+  FrameLayout clear;  // flag clear, index byte 3
+  clear.indexes = {0}, clear.control = true, clear.disposal = 2, clear.storedIndex = 3;
+  FrameLayout none;  // no extension at all
+  none.indexes = {3};
+  s.frames = {set, clear, none};
+  const GifImage img = GifDecoder::Decode(WriteGif(s));
+  ASSERT_EQ(img.Frames.size(), 3u);
+  struct Expect {
+    bool hasControl;
+    int stored, transparent, disposal;
+  };
+  const Expect expected[] = {{true, 2, 2, 1}, {true, 3, -1, 2}, {false, -1, -1, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    const GifFrame& f = img.Frames[i];
+    EXPECT_EQ(f.HasControl, expected[i].hasControl) << "frame " << i;
+    EXPECT_EQ(f.StoredTransparentIndex, expected[i].stored) << "frame " << i;
+    EXPECT_EQ(f.TransparentIndex, expected[i].transparent) << "frame " << i;
+    EXPECT_EQ(f.Disposal, expected[i].disposal) << "frame " << i;
+  }
 }
 
 TEST(GifDecoder, LoopForeverAndEmptyScreenTakesFrameExtent) {

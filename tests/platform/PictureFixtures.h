@@ -68,6 +68,7 @@ struct FrameLayout {
   std::vector<uint8_t> indexes;  // row by row, top-down
   bool control = false;          // write a graphic control extension
   int delay = 0, disposal = 0, transparent = NO_TRANSPARENT_COLOR;
+  int storedIndex = -1;  // >= 0: index byte written behind a clear transparency flag
 };
 
 struct GifLayout {
@@ -120,6 +121,7 @@ inline std::vector<uint8_t> WriteGif(const GifLayout& s) {
       gcb.TransparentColor = f.transparent;
       GifByteType ext[4];
       EGifGCBToExtension(&gcb, ext);
+      if (f.transparent == NO_TRANSPARENT_COLOR && f.storedIndex >= 0) ext[3] = GifByteType(f.storedIndex);
       EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
     }
     ColorMapObject* local = f.local.empty() ? nullptr : GifMakeMapObject(int(f.local.size()), f.local.data());
