@@ -136,13 +136,3 @@ void BM_Clock128(benchmark::State& state) {
 BENCHMARK(BM_Clock128);
 
 }  // namespace
-
-// The entry point of qvbench; weak, so that a benchmark file that brings
-// its own main takes precedence without a clash.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
