@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_WAVES_AVX2 1
+#endif
 
 #include "engine/uAnimEngine.h"
 
@@ -52,8 +56,109 @@ struct PixelWaveRow {
   int64_t operator()(int x) const { return RoundEven(Cos[Index(x)] * Amp); }
 };
 
-// out[k] := wave.Index(first + k * step) for k < n, step +1 or -1.
-void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t* out) {
+#if defined(QV_WAVES_AVX2)
+// Four columns at a time from out[0], for as many whole groups of four as
+// n holds; returns how many columns it filled. Same conditions as the
+// two-column pass below (Period 360, every angle within +-2^30).
+//
+// The division by H is the slow step, so each group first multiplies by
+// 1/H instead. That quotient lies within 2^-21 of the divided one (both
+// below 2^30 in size, one extra rounding of relative size 2^-52), so after
+// adding Phase the sum differs from the exact one by less than 2^-20.
+// Unless the sum lies within 2^-16 of a half-integer, both round to the same
+// integer; a group with any lane that close is done again with the division.
+__attribute__((target("avx2"))) int AngleIndexesAvx2(const PixelWaveRow& wave, int first,
+                                                     int step, int n, int32_t* out) {
+  const __m256d freq = _mm256_set1_pd(wave.Freq), half = _mm256_set1_pd(0.5);
+  const __m256d rowFactor = _mm256_set1_pd(wave.RowFactor), h = _mm256_set1_pd(wave.H);
+  const __m256d invH = _mm256_set1_pd(1.0 / wave.H);
+  const __m256d phase = _mm256_set1_pd(wave.Phase);
+  const __m256d magic = _mm256_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  const __m256d inv360 = _mm256_set1_pd(1.0 / 360), d360 = _mm256_set1_pd(360.0);
+  const __m256d margin = _mm256_set1_pd(0x1p-16);
+  const __m256d dx = _mm256_set1_pd(4.0 * step);
+  __m256d x = _mm256_set_pd(double(first + 3 * step), double(first + 2 * step),
+                            double(first + step), double(first));
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m256d p = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(x, freq), half), rowFactor);
+    __m256d a = _mm256_add_pd(_mm256_mul_pd(p, invH), phase);
+    __m256d r = _mm256_sub_pd(_mm256_add_pd(a, magic), magic);
+    // |a - r| is 0.5 at a tie; near it the quick quotient cannot decide.
+    const __m256d off = _mm256_and_pd(_mm256_sub_pd(a, r), absMask);
+    const __m256d d = _mm256_and_pd(_mm256_sub_pd(off, half), absMask);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(d, margin, _CMP_LT_OQ)) != 0) {
+      a = _mm256_add_pd(_mm256_div_pd(p, h), phase);
+      r = _mm256_sub_pd(_mm256_add_pd(a, magic), magic);
+    }
+    // |t| mod 360; see the two-column pass for why one correction suffices.
+    const __m256d t = _mm256_and_pd(r, absMask);
+    const __m256d q = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(_mm256_mul_pd(t, inv360)));
+    __m256d m = _mm256_sub_pd(t, _mm256_mul_pd(q, d360));
+    m = _mm256_sub_pd(m, _mm256_and_pd(_mm256_cmp_pd(m, d360, _CMP_GE_OQ), d360));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_cvttpd_epi32(m));
+    x = _mm256_add_pd(x, dx);
+  }
+  return k;
+}
+
+// The same with eight columns at a time. (The zero-masked conversions keep
+// the compiler's uninitialised-value warning quiet about the plain ones.)
+__attribute__((target("avx512f"))) inline __m512d Abs512(__m512d v) {
+  return _mm512_castsi512_pd(
+      _mm512_and_epi64(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFll)));
+}
+
+__attribute__((target("avx512f"))) int AngleIndexesAvx512(const PixelWaveRow& wave, int first,
+                                                         int step, int n, int32_t* out) {
+  const __m512d freq = _mm512_set1_pd(wave.Freq), half = _mm512_set1_pd(0.5);
+  const __m512d rowFactor = _mm512_set1_pd(wave.RowFactor), h = _mm512_set1_pd(wave.H);
+  const __m512d invH = _mm512_set1_pd(1.0 / wave.H);
+  const __m512d phase = _mm512_set1_pd(wave.Phase);
+  const __m512d magic = _mm512_set1_pd(6755399441055744.0);  // 1.5 * 2^52
+  const __m512d inv360 = _mm512_set1_pd(1.0 / 360), d360 = _mm512_set1_pd(360.0);
+  const __m512d margin = _mm512_set1_pd(0x1p-16);
+  const __m512d dx = _mm512_set1_pd(8.0 * step);
+  __m512d x = _mm512_add_pd(_mm512_set1_pd(double(first)),
+                            _mm512_mul_pd(_mm512_set1_pd(double(step)),
+                                          _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0)));
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m512d p = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(x, freq), half), rowFactor);
+    __m512d a = _mm512_add_pd(_mm512_mul_pd(p, invH), phase);
+    __m512d r = _mm512_sub_pd(_mm512_add_pd(a, magic), magic);
+    const __m512d d = Abs512(_mm512_sub_pd(Abs512(_mm512_sub_pd(a, r)), half));
+    if (_mm512_cmp_pd_mask(d, margin, _CMP_LT_OQ) != 0) {
+      a = _mm512_add_pd(_mm512_div_pd(p, h), phase);
+      r = _mm512_sub_pd(_mm512_add_pd(a, magic), magic);
+    }
+    const __m512d t = Abs512(r);
+    const __m256i whole = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mul_pd(t, inv360));
+    const __m512d q = _mm512_maskz_cvtepi32_pd(0xFF, whole);
+    __m512d m = _mm512_sub_pd(t, _mm512_mul_pd(q, d360));
+    m = _mm512_mask_sub_pd(m, _mm512_cmp_pd_mask(m, d360, _CMP_GE_OQ), m, d360);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_maskz_cvttpd_epi32(0xFF, m));
+    x = _mm512_add_pd(x, dx);
+  }
+  return k;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// out[k] := wave.Index(first + k * step) for k < n, step +1 or -1, using
+// vectors of at most maxLanes columns where the processor has them.
+void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t* out,
+                  int maxLanes = 8) {
   int k = 0;
 #if defined(__SSE2__)
   // Two columns at a time, with the same operations in the same order as
@@ -62,6 +167,12 @@ void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t*
   const double bound = std::fabs(wave.Freq) * 0.5 * (std::fabs(double(first)) + n + 1) +
                        std::fabs(wave.Phase) + 2;
   if (wave.Period == 360 && bound < 0x1p30) {
+#if defined(QV_WAVES_AVX2)
+    if (maxLanes >= 8 && wave.H > 0 && HasAvx512())
+      k = AngleIndexesAvx512(wave, first, step, n, out);
+    if (maxLanes >= 4 && wave.H > 0 && HasAvx2())
+      k += AngleIndexesAvx2(wave, first + k * step, step, n - k, out + k);
+#endif
     const __m128d freq = _mm_set1_pd(wave.Freq), half = _mm_set1_pd(0.5);
     const __m128d rowFactor = _mm_set1_pd(wave.RowFactor), h = _mm_set1_pd(wave.H);
     const __m128d phase = _mm_set1_pd(wave.Phase);
@@ -69,7 +180,7 @@ void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t*
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
     const __m128d inv360 = _mm_set1_pd(1.0 / 360), d360 = _mm_set1_pd(360.0);
     const __m128d dx = _mm_set1_pd(2.0 * step);
-    __m128d x = _mm_set_pd(double(first + step), double(first));
+    __m128d x = _mm_set_pd(double(first + (k + 1) * step), double(first + k * step));
     for (; k + 2 <= n; k += 2) {
       __m128d a = _mm_mul_pd(_mm_mul_pd(x, freq), half);
       a = _mm_add_pd(_mm_div_pd(_mm_mul_pd(a, rowFactor), h), phase);
@@ -96,6 +207,13 @@ int64_t TAnimEngine::PixelShift(int r, int y, int x) const {
                           static_cast<double>(Phase[r]), Amp[r], layers_[r].Period,
                           CosTable.data()};
   return wave(layers_[r].FromRight ? Width - 1 - x : x);
+}
+
+void TAnimEngine::WaveAngles(double freq, int y, int height, int64_t phase, int first, int step,
+                             int n, int32_t* out, int maxLanes) {
+  const PixelWaveRow wave{freq, height - y / 2.0, static_cast<double>(height),
+                          static_cast<double>(phase), 0, 360, nullptr};
+  AngleIndexes(wave, first, step, n, out, maxLanes);
 }
 
 double TAnimEngine::TableCos(int64_t v) const { return CosTable[TableIndex(v, 360)]; }
