@@ -110,8 +110,13 @@ __attribute__((target("avx512f"))) inline __m512d Abs512(__m512d v) {
       _mm512_and_epi64(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFll)));
 }
 
+// With rowOffset set it writes no angles but copies instead:
+// dst[k] := src[rowOffset[angle k] + k].
 __attribute__((target("avx512f"))) int AngleIndexesAvx512(const PixelWaveRow& wave, int first,
-                                                         int step, int n, int32_t* out) {
+                                                         int step, int n, int32_t* out,
+                                                         const int64_t* rowOffset = nullptr,
+                                                         const uint32_t* src = nullptr,
+                                                         uint32_t* dst = nullptr) {
   const __m512d freq = _mm512_set1_pd(wave.Freq), half = _mm512_set1_pd(0.5);
   const __m512d rowFactor = _mm512_set1_pd(wave.RowFactor), h = _mm512_set1_pd(wave.H);
   const __m512d invH = _mm512_set1_pd(1.0 / wave.H);
@@ -123,6 +128,8 @@ __attribute__((target("avx512f"))) int AngleIndexesAvx512(const PixelWaveRow& wa
   __m512d x = _mm512_add_pd(_mm512_set1_pd(double(first)),
                             _mm512_mul_pd(_mm512_set1_pd(double(step)),
                                           _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0)));
+  __m512i column = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i eight = _mm512_set1_epi64(8);
   int k = 0;
   for (; k + 8 <= n; k += 8) {
     const __m512d p = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(x, freq), half), rowFactor);
@@ -138,7 +145,16 @@ __attribute__((target("avx512f"))) int AngleIndexesAvx512(const PixelWaveRow& wa
     const __m512d q = _mm512_maskz_cvtepi32_pd(0xFF, whole);
     __m512d m = _mm512_sub_pd(t, _mm512_mul_pd(q, d360));
     m = _mm512_mask_sub_pd(m, _mm512_cmp_pd_mask(m, d360, _CMP_GE_OQ), m, d360);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_maskz_cvttpd_epi32(0xFF, m));
+    const __m256i angle = _mm512_maskz_cvttpd_epi32(0xFF, m);
+    if (rowOffset) {
+      const __m512i at = _mm512_add_epi64(
+          _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xFF, angle, rowOffset, 8), column);
+      const __m256i pixels = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), 0xFF, at, src, 4);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), pixels);
+      column = _mm512_add_epi64(column, eight);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), angle);
+    }
     x = _mm512_add_pd(x, dx);
   }
   return k;
@@ -155,6 +171,15 @@ bool HasAvx2() {
 }
 #endif
 
+// Whether the vector passes may take this run: Period 360 and every angle
+// within +-2^30, so that the rounded angle, its quotient by 360 and the
+// remainder are exact.
+bool VectorAngles(const PixelWaveRow& wave, int first, int n) {
+  const double bound = std::fabs(wave.Freq) * 0.5 * (std::fabs(double(first)) + n + 1) +
+                       std::fabs(wave.Phase) + 2;
+  return wave.Period == 360 && bound < 0x1p30;
+}
+
 // out[k] := wave.Index(first + k * step) for k < n, step +1 or -1, using
 // vectors of at most maxLanes columns where the processor has them.
 void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t* out,
@@ -162,11 +187,8 @@ void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t*
   int k = 0;
 #if defined(__SSE2__)
   // Two columns at a time, with the same operations in the same order as
-  // Index. Needs Period 360 and every angle within +-2^30, so that the
-  // rounded angle, its quotient by 360 and the remainder are exact.
-  const double bound = std::fabs(wave.Freq) * 0.5 * (std::fabs(double(first)) + n + 1) +
-                       std::fabs(wave.Phase) + 2;
-  if (wave.Period == 360 && bound < 0x1p30) {
+  // Index.
+  if (VectorAngles(wave, first, n)) {
 #if defined(QV_WAVES_AVX2)
     if (maxLanes >= 8 && wave.H > 0 && HasAvx512())
       k = AngleIndexesAvx512(wave, first, step, n, out);
@@ -408,13 +430,11 @@ void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
     const PixelWaveRow wave{Freq[r], Height - y / 2.0, static_cast<double>(Height),
                             static_cast<double>(Phase[r]), Amp[r], L.Period, CosTable.data()};
     const int n = right - left;
+    const int first = L.FromRight ? Width - 1 - left : left, step = L.FromRight ? -1 : 1;
     int32_t* angle = angleScratch_.data();
-    if (L.FromRight)
-      AngleIndexes(wave, Width - 1 - left, -1, n, angle);
-    else
-      AngleIndexes(wave, left, 1, n, angle);
     const double amp = Amp[r];
     if (n < 64) {
+      AngleIndexes(wave, first, step, n, angle);
       for (int k = 0; k < n; ++k) {
         const int64_t x = left + k;
         const int64_t sy = Clamp(y + RoundEven(CosTable[angle[k]] * amp), 0, h - 1);
@@ -442,8 +462,17 @@ void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
     for (int32_t sy = angleRowSpan_[r][0]; covered && sy <= angleRowSpan_[r][1]; ++sy)
       covered = RowCovers(sy, left, right, r);
     if (covered) {
-      for (int k = 0; k < n; ++k) dst[left + k] = src[rowOffset[angle[k]] + left + k];
+      int done = 0;
+#if defined(QV_WAVES_AVX2)
+      // Angles and copies in one pass, eight columns at a time.
+      if (HasAvx512() && wave.H > 0 && VectorAngles(wave, first, n))
+        done = AngleIndexesAvx512(wave, first, step, n, nullptr, rowOffset.data(), src + left,
+                                  dst + left);
+#endif
+      AngleIndexes(wave, first + done * step, step, n - done, angle);
+      for (int k = done; k < n; ++k) dst[left + k] = src[rowOffset[angle[k - done]] + left + k];
     } else {
+      AngleIndexes(wave, first, step, n, angle);
       for (int k = 0; k < n; ++k) {
         const int64_t at = rowOffset[angle[k]] + left + k;
         if (ri[at] == r) dst[left + k] = src[at];
