@@ -16,7 +16,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define QV_WAVES_AVX2 1
+#define QV_WAVES_X86_VECTORS 1
 #endif
 
 #include "engine/uAnimEngine.h"
@@ -56,7 +56,7 @@ struct PixelWaveRow {
   int64_t operator()(int x) const { return RoundEven(Cos[Index(x)] * Amp); }
 };
 
-#if defined(QV_WAVES_AVX2)
+#if defined(QV_WAVES_X86_VECTORS)
 // Four columns at a time from out[0], for as many whole groups of four as
 // n holds; returns how many columns it filled. Same conditions as the
 // two-column pass below (Period 360, every angle within +-2^30).
@@ -189,7 +189,7 @@ void AngleIndexes(const PixelWaveRow& wave, int first, int step, int n, int32_t*
   // Two columns at a time, with the same operations in the same order as
   // Index.
   if (VectorAngles(wave, first, n)) {
-#if defined(QV_WAVES_AVX2)
+#if defined(QV_WAVES_X86_VECTORS)
     if (maxLanes >= 8 && wave.H > 0 && HasAvx512())
       k = AngleIndexesAvx512(wave, first, step, n, out);
     if (maxLanes >= 4 && wave.H > 0 && HasAvx2())
@@ -463,7 +463,7 @@ void TAnimEngine::WaveSpan(int y, int left, int right, int r) {
       covered = RowCovers(sy, left, right, r);
     if (covered) {
       int done = 0;
-#if defined(QV_WAVES_AVX2)
+#if defined(QV_WAVES_X86_VECTORS)
       // Angles and copies in one pass, eight columns at a time.
       if (HasAvx512() && wave.H > 0 && VectorAngles(wave, first, n))
         done = AngleIndexesAvx512(wave, first, step, n, nullptr, rowOffset.data(), src + left,
