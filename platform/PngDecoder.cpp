@@ -105,10 +105,14 @@ Picture PngDecoder::Decode(std::span<const uint8_t> data) {
   Picture pic;
   Surface32* image = &pic.Image;
   if (!Guarded(png, [&] {
-        hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+        // Only grey+alpha and RGBA carry an alpha channel. A tRNS chunk in any
+        // other type names a transparent colour; that is left to the object's
+        // key colour, so the expanded alpha it would give is dropped again.
+        hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
         // Everything becomes 8-bit RGBA, stored so that each pixel reads as
         // one native 0xAARRGGBB word.
         png_set_expand(png);
+        if (!hasAlpha) png_set_strip_alpha(png);
         png_set_scale_16(png);
         png_set_gray_to_rgb(png);
         if (std::endian::native == std::endian::little) {

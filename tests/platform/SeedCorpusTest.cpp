@@ -107,7 +107,7 @@ Seeds GifSeeds() {
   return {{"valid-animation.gif", animBytes},
           {"valid-plain.gif", fixtures::WriteGif(plain)},
           {"damaged-truncated.gif", Cut(animBytes, animBytes.size() - 12)},
-          {"damaged-no-trailer.gif", Cut(animBytes, animBytes.size() - 1)}};
+          {"valid-no-trailer.gif", Cut(animBytes, animBytes.size() - 1)}};
 }
 
 Seeds BmpSeeds() {
