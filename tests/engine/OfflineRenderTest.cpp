@@ -101,14 +101,32 @@ TEST(OfflineRenderTest, EveryFrameIsExactlyDtLaterAndObjectsStepOnTheirMarks) {
   }
 }
 
-// What the engine times itself by (here the wave phases) follows dt exactly:
-// 30 and 32 ms a frame differ from the first frame on.
+// What the engine times itself by (here the wave phases, which a frame
+// shows after drawing) follows dt exactly: 30 and 32 ms a frame differ.
 TEST(OfflineRenderTest, NearbyDtsGiveDifferentFrames) {
   RenderOptions a, b;
-  a.Frames = b.Frames = 1;
+  a.Frames = b.Frames = 2;
   a.DtMs = 30;
   b.DtMs = 32;
   EXPECT_NE(Render(a).back(), Render(b).back());
+}
+
+// A later start shows what a full run shows at that time, frame for frame;
+// a start between two frames is reproducible too.
+TEST(OfflineRenderTest, StartsLaterInTheShow) {
+  RenderOptions full, late;
+  full.DtMs = late.DtMs = 40;
+  full.Frames = 8;
+  full.Seed = late.Seed = 3;
+  late.Frames = 3;
+  late.FromMs = 200;
+  const auto all = Render(full), tail = Render(late);
+  ASSERT_EQ(tail.size(), 4u);
+  for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(tail[i], all[5 + i]) << i;
+  late.FromMs = 190;
+  const auto between = Render(late);
+  EXPECT_EQ(Render(late), between);
+  EXPECT_NE(between[1], all[6]);
 }
 
 struct PlacementCase {
