@@ -3,17 +3,22 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/demux.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
+#include "platform/WebpEncoder.h"
 
 namespace qv::test {
 namespace {
@@ -230,6 +235,71 @@ TEST(EncoderTest, GifFramesThatTheSharedPaletteShowsBadlyGetTheirOwn) {
     EXPECT_GE(Psnr(gif.Frames[f], frames[f]), 35.0) << f;
   }
   EXPECT_GT(own, 0);
+}
+
+struct ShownWebp {
+  std::vector<Surface32> Frames;
+  std::vector<int> Timestamps;
+  uint32_t Loops = 1;
+};
+
+ShownWebp ShowWebp(const std::string& path) {
+  ShownWebp out;
+  const std::vector<uint8_t> bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  WebPData data{bytes.data(), bytes.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  if (!decoder) return out;
+  WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);
+  out.Loops = info.loop_count;
+  uint8_t* pixels = nullptr;
+  int timestamp = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder) &&
+         WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) {
+    Surface32 s(int(info.canvas_width), int(info.canvas_height));
+    std::memcpy(s.Row(0), pixels, size_t(s.Width()) * s.Height() * 4);
+    out.Frames.push_back(s);
+    out.Timestamps.push_back(timestamp);
+  }
+  WebPAnimDecoderDelete(decoder);
+  return out;
+}
+
+// Lossless keeps every pixel; lossy stays close; both loop and keep the pace.
+TEST(EncoderTest, WebpShowsEveryFrame) {
+  const std::vector<Surface32> frames = SkyScene(4);
+  const std::string path = TempPath("anim.webp");
+  for (int quality : {WebpEncoder::kLossless, 80}) {
+    {
+      WebpEncoder webp(path, 96, 64, 40, quality);
+      for (const Surface32& f : frames) webp.AddFrame(f);
+      EXPECT_THROW(webp.AddFrame(Surface32(4, 3)), std::invalid_argument);
+      webp.Finish();
+    }
+    const ShownWebp shown = ShowWebp(path);
+    ASSERT_EQ(shown.Frames.size(), frames.size()) << quality;
+    EXPECT_EQ(shown.Loops, 0u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      EXPECT_EQ(shown.Timestamps[f], int(40 * (f + 1)));
+      if (quality == WebpEncoder::kLossless) {
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 96; ++x)
+            ASSERT_EQ(shown.Frames[f].Pixel(x, y) & 0xFFFFFF, frames[f].Pixel(x, y) & 0xFFFFFF)
+                << f << " at " << x << "," << y;
+      } else {
+        EXPECT_GE(Psnr(shown.Frames[f], frames[f]), 30.0) << f;
+      }
+    }
+  }
+  std::filesystem::remove(path);
+  EXPECT_THROW(WebpEncoder(path, 5, 5, 40, 101), std::invalid_argument);
+  EXPECT_THROW(WebpEncoder("/nonexistent-dir/x.webp", 5, 5, 40, 80), std::runtime_error);
 }
 
 TEST(EncoderTest, GifDelayRoundsToCentiseconds) {
