@@ -24,3 +24,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
   libsdl2-dev libsdl2-mixer-dev libfltk1.3-dev libx11-dev \
   xvfb xauth x11-utils fluid-soundfont-gm >/dev/null
+# qvtool render: libimagequant quantises GIF palettes, libwebp writes animated WebP.
+$SUDO apt-get install -y -qq --no-install-recommends libimagequant-dev libwebp-dev >/dev/null
