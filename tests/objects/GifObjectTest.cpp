@@ -277,8 +277,7 @@ struct GifFixture {
   TGifObject o{clock};
   GifFixture(const std::string& description, bool offline) {
     o.ReadTypeDescription(description);
-    o.DesignWidth = o.DesignHeight = 100;
-    o.SceneRect = Rect{0, 0, 100, 100};
+    o.SetScene(Rect{0, 0, 100, 100}, 100, 100);
     o.SetOffline(offline);
     o.Start();
   }

@@ -164,9 +164,7 @@ TEST(ObjectThread, ManyObjectsRunWhileTheFrameLoopReadsThem) {
   list->LoadFromText(text);
   ASSERT_EQ(list->Count(), 6);
   for (auto& o : *list) {
-    o->DesignWidth = 160;
-    o->DesignHeight = 120;
-    o->SceneRect = Rect{0, 0, 240, 180};
+    o->SetScene(Rect{0, 0, 240, 180}, 160, 120);
     o->Start();
   }
   // A fixed amount of work, not of time: enough frames and enough steps of
