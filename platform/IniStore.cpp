@@ -106,7 +106,13 @@ bool IniStore::LoadFile(const std::string& path) {
     SetText("");
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // a folder opens but cannot be read
+    SetText("");
+    return false;
+  }
   SetText(text);
   return true;
 }
