@@ -7,7 +7,6 @@ namespace qv {
 FlPanel::FlPanel(int x, int y, int w, int h, bool takesFocus)
     : Fl_Group(x, y, w, h), takesFocus_(takesFocus) {
   box(FL_NO_BOX);
-  if (!takesFocus_) clear_visible_focus();
 }
 
 int FlPanel::handle(int event) {
