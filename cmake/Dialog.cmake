@@ -23,3 +23,7 @@ list(FILTER QV_FLTK_CXXFLAGS EXCLUDE REGEX "^-I")
 target_include_directories(qvdialog SYSTEM PUBLIC ${QV_FLTK_INCLUDES})
 target_compile_options(qvdialog PUBLIC ${QV_FLTK_CXXFLAGS})
 target_link_libraries(qvdialog PUBLIC qvcore PkgConfig::FONTCONFIG ${QV_FLTK_LDFLAGS})
+
+# The README's picture of the dialog (scripts/dialog-screenshot.sh).
+add_executable(dialog_shot ${CMAKE_SOURCE_DIR}/config/shot/DialogShot.cpp)
+target_link_libraries(dialog_shot PRIVATE qvdialog)

@@ -17,6 +17,17 @@ int SliderPositionForSpeed(int32_t speed) {
   return position;
 }
 
+// A stored text as a label shows it: UTF-8, lines ending in LF only.
+static std::string ShownText(const std::string& stored) {
+  std::string out;
+  const std::string text = Win1252ToUtf8(stored);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+  }
+  return out;
+}
+
 static void SleepMs(uint32_t ms) {
   const timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
@@ -52,8 +63,8 @@ void TConfigDialog::FormShow() {
   clockPos_ = s.ClockPos;
 
   hasScene_ = !project_->Background.Empty();
-  title_ = Win1252ToUtf8(project_->Title);
-  desc_ = Win1252ToUtf8(project_->Description);
+  title_ = ShownText(project_->Title);
+  desc_ = ShownText(project_->Description);
   if (!hasScene_ && title_.empty() && desc_.empty())
     desc_ = "This program file holds no scene to preview.";
 

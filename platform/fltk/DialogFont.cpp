@@ -2,6 +2,7 @@
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
 
 namespace qv {
@@ -18,6 +19,12 @@ void UseDialogFont() {
   Fl::set_font(FL_HELVETICA, " Tahoma");
   Fl::set_font(FL_HELVETICA_BOLD, "BTahoma");
   FL_NORMAL_SIZE = kDialogFontSize;
+}
+
+int DialogTextWidth(const char* text, bool bold) {
+  UseDialogFont();
+  fl_font(bold ? FL_HELVETICA_BOLD : FL_HELVETICA, kDialogFontSize);
+  return static_cast<int>(fl_width(text) + 0.5);
 }
 
 }  // namespace qv

@@ -7,5 +7,7 @@ namespace qv {
 inline constexpr int kDialogFontSize = 11;
 
 void UseDialogFont();
+// The width in pixels of a one-line text in the dialogs' face.
+int DialogTextWidth(const char* text, bool bold = false);
 
 }  // namespace qv

@@ -70,7 +70,7 @@ TEST_F(ConfigDialogTest, NoSettingsFileShowsTheDialogsDefaults) {
   EXPECT_FALSE(dialog->TimerOn());
   EXPECT_EQ(dialog->Project()->Speed, 100);
   EXPECT_EQ(dialog->Title(), "Split");
-  EXPECT_EQ(dialog->Description(), "Two halves @ snow");
+  EXPECT_EQ(dialog->Description(), "Two halves\n@ snow");
   EXPECT_EQ(dialog->SettingsPath(), files->Settings);
   EXPECT_FALSE(fs::exists(files->Settings));  // reading creates nothing
   // The still preview is the background scaled to 243 x 180.

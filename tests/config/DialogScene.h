@@ -34,7 +34,7 @@ struct DialogFiles {
       return;
     }
     ProjectDescription p = SplitScene();
-    p.Description = "Two halves @ snow";
+    p.Description = "Two halves\r\n@ snow";
     p.Weather.WeatherType = 1;
     p.Weather.Amount = 400;
     p.Weather.SpeedLevel = 10;

@@ -15,6 +15,7 @@
 #include "config/FConfig.h"
 #include "package/uQVProject.h"
 #include "platform/PngEncoder.h"
+#include "platform/fltk/DialogFont.h"
 #include "platform/fltk/FlCapture.h"
 #include "platform/fltk/FlPanel.h"
 #include "platform/fltk/FlSurfaceView.h"
@@ -82,7 +83,7 @@ TEST_F(ConfigFormTest, ControlsSitWhereTheLayoutPutsThem) {
       {form->Panel1, {9, 11, 280, 306}, nullptr},
       {form->imgPreview, {25, 26, 243, 180}, nullptr},
       {form->lblTitle, {20, 223, 257, 13}, "Split"},
-      {form->lblDesc, {21, 244, 251, 54}, "Two halves @@ snow"},
+      {form->lblDesc, {21, 244, 251, 54}, "Two halves\n@@ snow"},
       {form->Panel3, {289, 19, 160, 230}, nullptr},
       {form->Label5, {354, 25, 30, 13}, "Speed"},
       {form->tbSpeed, {294, 44, 148, 20}, nullptr},
@@ -115,6 +116,72 @@ TEST_F(ConfigFormTest, ControlsSitWhereTheLayoutPutsThem) {
   EXPECT_NEAR(form->tbSpeed->slider_size() * 148, 15.0, 1e-9);
   EXPECT_FALSE(form->SpeedButton1->visible_focus());
   EXPECT_EQ(form->tbSpeed->TickX(20) - form->tbSpeed->TickX(0), 148 - 15);
+}
+
+// A picture of the dialog drawn from the layout: the form's colour, the
+// panels and rectangles with their fills and outlines. The screenshot must
+// match it everywhere outside the controls' own rectangles, so every shape
+// is where the layout puts it and no control paints outside its box.
+TEST_F(ConfigFormTest, ScreenshotMatchesAPictureDrawnFromTheLayout) {
+  Open();
+  Surface32 shot;
+  ASSERT_TRUE(CaptureWindow(form->Window(), shot));
+  ASSERT_EQ(shot.Width(), 456);
+  ASSERT_EQ(shot.Height(), 323);
+
+  Surface32 ref(456, 323, 0xFFF0F0F0);
+  const auto shape = [&](Box b, int64_t fill, uint32_t outline) {
+    if (fill >= 0) ref.FillRect(Rect{b.X, b.Y, b.X + b.W, b.Y + b.H}, 0xFF000000u | uint32_t(fill));
+    const uint32_t o = 0xFF000000u | outline;
+    ref.FillRect(Rect{b.X, b.Y, b.X + b.W, b.Y + 1}, o);
+    ref.FillRect(Rect{b.X, b.Y + b.H - 1, b.X + b.W, b.Y + b.H}, o);
+    ref.FillRect(Rect{b.X, b.Y, b.X + 1, b.Y + b.H}, o);
+    ref.FillRect(Rect{b.X + b.W - 1, b.Y, b.X + b.W, b.Y + b.H}, o);
+  };
+  shape({9, 11, 280, 306}, 0xF0F0F0, 0xF0F0F0);     // Shape4
+  shape({19, 18, 259, 197}, 0xE8E8E8, 0xE0E0E0);    // Shadow2
+  shape({20, 20, 257, 194}, 0xE8E8E8, 0xD0D0D0);    // Shadow1
+  shape({17, 18, 259, 195}, 0xF8F8F8, 0xC0C0C0);    // Shape6
+  shape({17, 221, 259, 17}, -1, 0xD0D0D0);          // Shape2
+  shape({17, 242, 259, 65}, -1, 0xD0D0D0);          // Shape3
+  shape({289, 19, 160, 230}, 0xFFFFFF, 0xD0D0D0);   // Panel3, Shape5
+  shape({294, 217, 148, 1}, 0xD0D0D0, 0xD0D0D0);    // Shape7
+
+  const Fl_Widget* controls[] = {form->imgPreview, form->lblTitle, form->lblDesc, form->Label5,
+                                 form->tbSpeed, form->SpeedButton1, form->cbStretch,
+                                 form->cbProportional, form->cbSound, form->cbMusic,
+                                 form->cbShowClock, form->CheckBox1, form->cbClockPos, form->OK,
+                                 form->Button1};
+  Surface32 masked = ref;
+  for (const Fl_Widget* w : controls)
+    masked.FillRect(Rect{w->x(), w->y(), w->x() + w->w(), w->y() + w->h()}, 0);
+  // "Speed" keeps its box's place; this face sets it a pixel wider than
+  // the box measured for the design's face, and a label is not clipped.
+  const int speedWidth = DialogTextWidth("Speed") + 2;
+  EXPECT_LE(speedWidth, 30 + 4);
+  masked.FillRect(Rect{form->Label5->x(), form->Label5->y(), form->Label5->x() + speedWidth,
+                       form->Label5->y() + form->Label5->h()}, 0);
+  int compared = 0, differing = 0;
+  for (int y = 0; y < 323; ++y)
+    for (int x = 0; x < 456; ++x) {
+      if (masked.Pixel(x, y) == 0) continue;
+      ++compared;
+      if (shot.Pixel(x, y) != ref.Pixel(x, y)) {
+        if (differing++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": 0x"
+                                           << shot.Pixel(x, y) << ", drawn 0x" << ref.Pixel(x, y);
+      }
+    }
+  EXPECT_GT(compared, 456 * 323 * 2 / 5);
+  EXPECT_EQ(differing, 0);
+  // Every control draws something of its own inside its box.
+  for (const Fl_Widget* w : controls) {
+    int own = 0;
+    for (int y = w->y(); y < w->y() + w->h(); ++y)
+      for (int x = w->x(); x < w->x() + w->w(); ++x) own += shot.Pixel(x, y) != ref.Pixel(x, y);
+    EXPECT_GT(own, 10) << (w->label() ? w->label() : "(no caption)");
+  }
+  PngEncoder::Save(shot, std::string(QV_BINARY_DIR) + "/ui_config-shot.png");
+  PngEncoder::Save(ref, std::string(QV_BINARY_DIR) + "/ui_config-layout.png");
 }
 
 TEST_F(ConfigFormTest, TabWalksTheControlsInTheirOrder) {
