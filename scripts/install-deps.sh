@@ -11,3 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
   libsdl2-dev libsdl2-mixer-dev libfltk1.3-dev libx11-dev \
   xvfb xauth x11-utils fluid-soundfont-gm >/dev/null
+# The configuration dialog's face: Wine's Tahoma (metric-compatible with the
+# 8-point Tahoma the dialog's layout was measured in), loaded through
+# fontconfig, whose headers the FLTK layer includes.
+$SUDO apt-get install -y -qq --no-install-recommends fonts-wine libfontconfig-dev >/dev/null
