@@ -8,6 +8,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_ask.H>
 
+#include "platform/StopSignals.h"
 #include "platform/fltk/DialogFont.h"
 #include "platform/fltk/FlPanel.h"
 #include "platform/fltk/FlShape.h"
@@ -184,7 +185,12 @@ bool TfmCOnfig::Shown() const { return window_ && window_->shown() && !closed_; 
 
 int TfmCOnfig::Run() {
   Show();
-  while (Shown()) Fl::wait();
+  // A stop signal closes the dialog as Cancel does, so the session's files
+  // are removed.
+  while (Shown()) {
+    Fl::wait(0.1);
+    if (StopRequested()) btnCancelClick();
+  }
   FormClose();
   return 0;
 }

@@ -43,7 +43,8 @@ class TfmCOnfig {
   TfmCOnfig(const TfmCOnfig&) = delete;
   TfmCOnfig& operator=(const TfmCOnfig&) = delete;
 
-  // Shows the dialog and runs until it closes. Gives the exit status.
+  // Shows the dialog and runs until it closes or a stop signal comes.
+  // Gives the exit status.
   int Run();
 
   // Show and close without running the event loop (checks drive it).
