@@ -238,6 +238,16 @@ TEST_F(ConfigDialogTest, ASymlinkedSettingsFileStaysALink) {
   EXPECT_NE(ReadFile(real).find("A=1"), std::string::npos);
 }
 
+TEST_F(ConfigDialogTest, ARewrittenSettingsFileKeepsItsPermissions) {
+  WriteSettingsText("[Config]\nSpeed=45\n");
+  ASSERT_EQ(::chmod(files->Settings.c_str(), 0600), 0);
+  ASSERT_FALSE(dialog->MyButton21Click());
+  struct stat st;
+  ASSERT_EQ(::stat(files->Settings.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadDialogSettings(files->Settings).Speed, 45);
+}
+
 TEST_F(ConfigDialogTest, ClosingLeavesNoExtractedFile) {
   Open();
   const std::string folder = dialog->Session().SessionFolder;
