@@ -18,11 +18,15 @@ $SUDO apt-get update -qq
 # x11-utils: xwininfo, to find a window id to play a saver in (README).
 # fluid-soundfont-gm: the General MIDI instruments SDL2_mixer plays MIDI
 #   music with.
+# libimagequant-dev, libwebp-dev: qvtool render quantises GIF palettes and
+#   writes animated WebP.
+# fonts-wine, libfontconfig-dev: the configuration dialog's face, Wine's
+#   Tahoma (metric-compatible with the 8-point Tahoma its layout was measured
+#   in), loaded through fontconfig.
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev \
   libsdl2-dev libsdl2-mixer-dev libfltk1.3-dev libx11-dev \
+  libimagequant-dev libwebp-dev fonts-wine libfontconfig-dev \
   xvfb xauth x11-utils fluid-soundfont-gm >/dev/null
-# qvtool render: libimagequant quantises GIF palettes, libwebp writes animated WebP.
-$SUDO apt-get install -y -qq --no-install-recommends libimagequant-dev libwebp-dev >/dev/null
