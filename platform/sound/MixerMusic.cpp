@@ -32,27 +32,37 @@ MixerMusic::MixerMusic() {
 
 MixerMusic::~MixerMusic() {
   Close();
+  Free();
   if (mixer_) {
     Mix_HookMusicFinished(nullptr);
     MixerDevice::Release();
   }
 }
 
+// Reopening the file that was open last reuses what was loaded: a MIDI file
+// loads its soundfont anew, which would stall the frame at every restart.
 void MixerMusic::Open(const std::string& path) {
   Close();
   if (!mixer_) throw std::runtime_error("no audio device");
+  if (music_ && path == path_) return;
+  Free();
   CheckSoundFile(path, kMaxMusicFileBytes);
   music_ = Mix_LoadMUS(path.c_str());
   if (!music_) throw std::runtime_error(path + ": " + Mix_GetError());
+  path_ = path;
 }
 
 void MixerMusic::Close() {
   if (!music_) return;
   Mix_HaltMusic();  // calls the finished hook; the notice is dropped below
-  Mix_FreeMusic(music_);
-  music_ = nullptr;
   gFinished.store(false);
   gNotify.store(false);
+}
+
+void MixerMusic::Free() {
+  if (music_) Mix_FreeMusic(music_);
+  music_ = nullptr;
+  path_.clear();
 }
 
 void MixerMusic::SetVolume(int deviceVolume) {

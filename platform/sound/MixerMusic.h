@@ -2,6 +2,8 @@
 // The background music on SDL2_mixer's music stream: WAV, OGG, MP3 and MIDI
 // (through the General MIDI soundfont). The end of the music is noted on the
 // mixer's thread and handed to the window's thread by TakeNotify.
+#include <string>
+
 #include "platform/MusicOutput.h"
 
 struct _Mix_Music;
@@ -25,8 +27,11 @@ class MixerMusic final : public MusicOutput {
   bool HasMixer() const { return mixer_; }
 
  private:
+  void Free();
+
   bool mixer_ = false;
   _Mix_Music* music_ = nullptr;
+  std::string path_;
 };
 
 }  // namespace qv

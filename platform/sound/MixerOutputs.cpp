@@ -48,7 +48,8 @@ void MixerOutputs::Load(int index, const std::string& path) {
 }
 
 void MixerOutputs::Play(int index, int mixVolume, bool loop) {
-  if (!OpenOutput(index) || !chunks_[index]) throw std::runtime_error("no sound loaded");
+  if (!OpenOutput(index)) throw std::runtime_error("sound output not open");
+  if (!chunks_[index]) return;  // a sound that failed to load stays silent
   Mix_Volume(index, std::clamp(mixVolume, 0, MIX_MAX_VOLUME));
   if (Mix_PlayChannel(index, chunks_[index], loop ? -1 : 0) < 0)
     throw std::runtime_error(Mix_GetError());
