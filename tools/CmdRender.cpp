@@ -19,6 +19,7 @@
 #include "platform/PngEncoder.h"
 #include "saver/uSession.h"
 #include "tools/Commands.h"
+#include "tools/RenderAudio.h"
 
 namespace qvtool {
 
@@ -27,12 +28,14 @@ namespace {
 constexpr char kUsage[] =
     "usage: qvtool render FILE --frames N [--dt MS] [--out PATH] [--seed S]\n"
     "                    [--size WxH] [--stretch] [--proportional] [--speed PERCENT]\n"
-    "                    [--clock CORNER --time HH:MM:SS] [--no-weather]\n"
+    "                    [--clock CORNER --time HH:MM:SS] [--no-weather] [--audio OUT.wav]\n"
     "  FILE   a saver (its container is extracted to a private temporary folder)\n"
     "         or a project file\n"
     "  PATH   NAME.png: the last frame (with --frames 0 the frame after Prepare);\n"
     "         a name holding %d and ending in .png: every frame, %d its number;\n"
-    "         NAME.gif: an animated GIF of all frames. Default render.png\n";
+    "         NAME.gif: an animated GIF of all frames. Default render.png\n"
+    "  OUT.wav what the sound timetable and the music would play over the\n"
+    "         rendered time (frames x dt), 44.1 kHz stereo\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qvtool render: %s\n", message.c_str());
@@ -102,7 +105,7 @@ class TempFolder {
 // qvtool render FILE --frames N [options]
 int Render(int argc, char** argv) {
   qv::RenderOptions options;
-  std::string file, out = "render.png";
+  std::string file, out = "render.png", audioOut;
   bool haveFrames = false, haveSize = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -145,6 +148,10 @@ int Render(int argc, char** argv) {
     } else if (arg == "--time") {
       const auto v = value();
       if (!v || !ParseTime(*v, options.Time)) return bad("HH:MM:SS");
+    } else if (arg == "--audio") {
+      const auto v = value();
+      if (!v || !EndsWith(*v, ".wav")) return bad("a path ending in .wav");
+      audioOut = std::string(*v);
     } else if (arg == "--no-weather") {
       options.Weather = false;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -162,6 +169,9 @@ int Render(int argc, char** argv) {
     return 2;
   }
   if (options.Stretch && !haveSize) return Fail("--stretch needs --size");
+  // 10 minutes of 44.1 kHz stereo is 106 MB of samples.
+  if (!audioOut.empty() && uint64_t(options.Frames) * options.DtMs > 600000)
+    return Fail("--audio covers at most 10 minutes (frames x dt)");
 
   const size_t mark = out.find("%d");
   const bool everyFrame = mark != std::string::npos;
@@ -179,12 +189,20 @@ int Render(int argc, char** argv) {
   if (qv::LocateResources(file, offset, count)) {
     temp = std::make_unique<TempFolder>();
     session = std::make_unique<qv::TSession>(temp->Path() + "/");
-    session->PrepareSession(file, *project, false);
+    session->PrepareSession(file, *project, !audioOut.empty());
     if (session->ProjectPath.empty()) return Fail(file + ": the saver names no project entry");
   } else if (!project->Load(file)) {
     return Fail(file + ": not a saver, and not a project file: " + project->LastError());
   }
   if (project->Background.Empty()) return Fail(file + ": the scene has no background");
+
+  std::unique_ptr<RenderAudio> audio;
+  if (!audioOut.empty()) {
+    const bool music = session && session->Music;
+    audio = std::make_unique<RenderAudio>(
+        *project, session ? session->SoundVolume : 100, music ? session->MusicPath : "",
+        session ? session->MusicVolume : 100, options.Seed, options.DtMs);
+  }
 
   std::unique_ptr<qv::GifEncoder> gifOut;
   qv::Surface32 last;
@@ -192,6 +210,7 @@ int Render(int argc, char** argv) {
   qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
     width = frame.Width();
     height = frame.Height();
+    if (audio) audio->Frame(index);
     const bool wanted = index > 0 || options.Frames == 0;
     if (!wanted) return;
     if (everyFrame) {
@@ -214,6 +233,8 @@ int Render(int argc, char** argv) {
     qv::PngEncoder::Save(last, out);
     written = 1;
   }
+  const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
+  if (audio && !audio->Write(audioOut, audioMs)) return 1;
   if (session) {
     try {
       session->CleanSession();
@@ -223,6 +244,9 @@ int Render(int argc, char** argv) {
   }
   std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
+  if (audio)
+    std::printf("%s: %u ms of sound, %d %s\n", audioOut.c_str(), audioMs, audio->Triggers(),
+                audio->Triggers() == 1 ? "sound started" : "sounds started");
   return 0;
 }
 

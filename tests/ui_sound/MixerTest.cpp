@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/MidiWriter.h"
 #include "platform/WavFile.h"
 #include "platform/sound/MixerDevice.h"
 #include "platform/sound/MixerMusic.h"
@@ -38,26 +39,6 @@ WavData Sine(double seconds, int amplitude) {
     w.Samples.push_back(s);
   }
   return w;
-}
-
-// A one-note General MIDI tune of `ms` milliseconds.
-std::string OneNoteMidi(int ms) {
-  std::string t;
-  auto var = [&](uint32_t v) {  // variable-length delta
-    std::string b(1, static_cast<char>(v & 0x7F));
-    while (v >>= 7) b.insert(b.begin(), static_cast<char>(0x80 | (v & 0x7F)));
-    t += b;
-  };
-  t += std::string("\x00\xC0\x00", 3);           // piano
-  t += std::string("\x00\x90\x3C\x64", 4);       // note on, middle C
-  var(static_cast<uint32_t>(ms));                // 1000 ticks per second (see below)
-  t += std::string("\x80\x3C\x00", 3);           // note off
-  t += std::string("\x00\xFF\x2F\x00", 4);       // end of track
-  std::string m("MThd\0\0\0\x06\0\0\0\x01", 12);
-  m += std::string("\x03\xE8", 2);  // 1000 ticks per quarter (120 bpm: 2000 per second)
-  m += "MTrk";
-  for (int i = 3; i >= 0; --i) m.push_back(static_cast<char>(t.size() >> (8 * i)));
-  return m + t;
 }
 
 // Catches the mixed output while the mixer is open.
@@ -216,7 +197,7 @@ TEST_F(MixerTest, MidiPlaysThroughTheGeneralMidiSoundfont) {
   const char* fonts = Mix_GetSoundFonts();
   ASSERT_NE(fonts, nullptr) << "no soundfont (fluid-soundfont-gm)";
   const std::string mid = dir_ / "tune.mid";
-  test::WriteFile(mid, OneNoteMidi(1000));
+  test::WriteFile(mid, MidiFile({{0, 500, 60, 100}}, 0));
   MixerMusic out;
   TBackgroundMusic music(out, 100);
   ASSERT_TRUE(music.PlayMusic(mid)) << Mix_GetError();
