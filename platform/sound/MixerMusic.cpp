@@ -32,6 +32,7 @@ MixerMusic::MixerMusic() {
 
 MixerMusic::~MixerMusic() {
   Close();
+  WaitLoaded();
   Free();
   if (mixer_) {
     Mix_HookMusicFinished(nullptr);
@@ -39,20 +40,41 @@ MixerMusic::~MixerMusic() {
   }
 }
 
-// Reopening the file that was open last reuses what was loaded: a MIDI file
-// loads its soundfont anew, which would stall the frame at every restart.
+// Reopening the file that was open last reuses what was loaded, so the
+// music's restart at its end costs no load.
 void MixerMusic::Open(const std::string& path) {
   Close();
   if (!mixer_) throw std::runtime_error("no audio device");
-  if (music_ && path == path_) return;
+  if (path == path_) {
+    std::lock_guard<std::mutex> l(m_);
+    if (music_ || loading_) return;
+  }
+  WaitLoaded();
   Free();
   CheckSoundFile(path, kMaxMusicFileBytes);
-  music_ = Mix_LoadMUS(path.c_str());
-  if (!music_) throw std::runtime_error(path + ": " + Mix_GetError());
   path_ = path;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    loading_ = true;
+    failed_ = false;
+  }
+  loader_ = std::thread([this, path] {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    std::lock_guard<std::mutex> l(m_);
+    music_ = music;
+    failed_ = !music;
+    loading_ = false;
+    if (music_ && wantPlay_) StartLocked();
+  });
+}
+
+void MixerMusic::WaitLoaded() {
+  if (loader_.joinable()) loader_.join();
 }
 
 void MixerMusic::Close() {
+  std::lock_guard<std::mutex> l(m_);
+  wantPlay_ = false;
   if (!music_) return;
   Mix_HaltMusic();  // calls the finished hook; the notice is dropped below
   gFinished.store(false);
@@ -60,24 +82,39 @@ void MixerMusic::Close() {
 }
 
 void MixerMusic::Free() {
+  std::lock_guard<std::mutex> l(m_);
   if (music_) Mix_FreeMusic(music_);
   music_ = nullptr;
+  failed_ = false;
   path_.clear();
 }
 
 void MixerMusic::SetVolume(int deviceVolume) {
   if (!mixer_) throw std::runtime_error("no audio device");
-  Mix_VolumeMusic(static_cast<int>(Round(std::clamp(deviceVolume, 0, 1000) * 128 / 1000.0)));
+  std::lock_guard<std::mutex> l(m_);
+  volume_ = static_cast<int>(Round(std::clamp(deviceVolume, 0, 1000) * 128 / 1000.0));
+  Mix_VolumeMusic(volume_);
 }
 
 void MixerMusic::Play() {
-  if (!music_) throw std::runtime_error("no music open");
-  gFinished.store(false);
-  gNotify.store(false);
-  if (Mix_PlayMusic(music_, 1) != 0) throw std::runtime_error(Mix_GetError());
+  std::lock_guard<std::mutex> l(m_);
+  if (failed_ || (!music_ && !loading_)) throw std::runtime_error("no music open");
+  wantPlay_ = true;
+  if (music_) StartLocked();
 }
 
-bool MixerMusic::AtEnd() const { return music_ && gFinished.load() && !Mix_PlayingMusic(); }
+void MixerMusic::StartLocked() {
+  wantPlay_ = false;
+  gFinished.store(false);
+  gNotify.store(false);
+  Mix_VolumeMusic(volume_);
+  Mix_PlayMusic(music_, 1);  // a refusal leaves the music off
+}
+
+bool MixerMusic::AtEnd() const {
+  std::lock_guard<std::mutex> l(m_);
+  return music_ && gFinished.load() && !Mix_PlayingMusic();
+}
 
 bool MixerMusic::TakeNotify() { return gNotify.exchange(false); }
 

@@ -200,8 +200,9 @@ TEST_F(MixerTest, MidiPlaysThroughTheGeneralMidiSoundfont) {
   test::WriteFile(mid, MidiFile({{0, 500, 60, 100}}, 0));
   MixerMusic out;
   TBackgroundMusic music(out, 100);
-  ASSERT_TRUE(music.PlayMusic(mid)) << Mix_GetError();
-  capture_.Clear();  // loading the soundfont took a while
+  ASSERT_TRUE(music.PlayMusic(mid));
+  out.WaitLoaded();  // the soundfont takes a while
+  capture_.Clear();
   EXPECT_GT(Peak(capture_.Take(400)), 500);
 }
 
@@ -209,7 +210,10 @@ TEST_F(MixerTest, MusicThatCannotBeOpenedLeavesTheShowSilent) {
   test::WriteFile(dir_ / "bad.ogg", "OggS but not really");
   MixerMusic out;
   TBackgroundMusic music(out, 100);
-  EXPECT_FALSE(music.PlayMusic(dir_ / "bad.ogg"));
+  // Found, so started; the load then fails on its own thread: silence.
+  music.PlayMusic(dir_ / "bad.ogg");
+  out.WaitLoaded();
+  EXPECT_FALSE(Mix_PlayingMusic());
   EXPECT_FALSE(music.PlayMusic(dir_ / "music"));  // the header named no file
   EXPECT_FALSE(Mix_PlayingMusic());
 }
