@@ -21,6 +21,7 @@
 #include "platform/WebpEncoder.h"
 #include "saver/uSession.h"
 #include "tools/Commands.h"
+#include "tools/RenderAudio.h"
 #include "tools/RenderProgress.h"
 
 namespace qvtool {
@@ -31,6 +32,7 @@ constexpr char kUsage[] =
     "usage: qvtool render FILE --frames N [--dt MS] [--from SECONDS] [--out PATH]\n"
     "                    [--quality Q] [--seed S] [--size WxH] [--stretch] [--proportional]\n"
     "                    [--speed PERCENT] [--clock CORNER --time HH:MM:SS] [--no-weather]\n"
+    "                    [--audio OUT.wav]\n"
     "  FILE   a saver (its container is extracted to a private temporary folder)\n"
     "         or a project file\n"
     "  PATH   NAME.png: the last frame (with --frames 0 the first frame);\n"
@@ -38,7 +40,9 @@ constexpr char kUsage[] =
     "         NAME.gif: an animated GIF of all frames;\n"
     "         NAME.webp: an animated WebP, lossless or lossy at --quality 0..100.\n"
     "         Default render.png\n"
-    "  --from the show time of the first frame, in seconds (to 1/1000)\n";
+    "  --from the show time of the first frame, in seconds (to 1/1000)\n"
+    "  OUT.wav what the sound timetable and the music would play over the\n"
+    "         rendered time (frames x dt) from the show's start, 44.1 kHz stereo\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qvtool render: %s\n", message.c_str());
@@ -122,7 +126,8 @@ class TempFolder {
 // into a private folder that lives as long as the projects made from them.
 class SceneSource {
  public:
-  explicit SceneSource(std::string file) : file_(std::move(file)) {}
+  // `withSound`: a saver's sounds and music are extracted too.
+  SceneSource(std::string file, bool withSound) : file_(std::move(file)), withSound_(withSound) {}
   ~SceneSource() {
     if (!session_) return;
     try {
@@ -145,7 +150,7 @@ class SceneSource {
     } else if (qv::LocateResources(file_, offset, count)) {
       temp_ = std::make_unique<TempFolder>();
       session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
-      session_->PrepareSession(file_, *project, false);
+      session_->PrepareSession(file_, *project, withSound_);
       if (session_->ProjectPath.empty())
         throw std::runtime_error(file_ + ": the saver names no project entry");
     } else if (!project->Load(file_)) {
@@ -155,9 +160,12 @@ class SceneSource {
     if (project->Background.Empty()) throw std::runtime_error(file_ + ": the scene has no background");
     return project;
   }
+  // The saver's session once Load has run; null for a project file.
+  const qv::TSession* Session() const { return session_.get(); }
 
  private:
   std::string file_;
+  bool withSound_;
   // Declared first so that it goes last, after the session that uses it.
   std::unique_ptr<TempFolder> temp_;
   std::unique_ptr<qv::TSession> session_;
@@ -170,7 +178,7 @@ enum class Output { LastPng, EveryPng, Gif, Webp };
 // qvtool render FILE --frames N [options]
 int Render(int argc, char** argv) {
   qv::RenderOptions options;
-  std::string file, out = "render.png";
+  std::string file, out = "render.png", audioOut;
   bool haveFrames = false, haveSize = false;
   int quality = qv::WebpEncoder::kLossless;
   bool haveQuality = false;
@@ -222,6 +230,10 @@ int Render(int argc, char** argv) {
     } else if (arg == "--time") {
       const auto v = value();
       if (!v || !ParseTime(*v, options.Time)) return bad("HH:MM:SS");
+    } else if (arg == "--audio") {
+      const auto v = value();
+      if (!v || !EndsWith(*v, ".wav")) return bad("a path ending in .wav");
+      audioOut = std::string(*v);
     } else if (arg == "--no-weather") {
       options.Weather = false;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -239,6 +251,11 @@ int Render(int argc, char** argv) {
     return 2;
   }
   if (options.Stretch && !haveSize) return Fail("--stretch needs --size");
+  // 10 minutes of 44.1 kHz stereo is 106 MB of samples.
+  if (!audioOut.empty() && uint64_t(options.Frames) * options.DtMs > 600000)
+    return Fail("--audio covers at most 10 minutes (frames x dt)");
+  if (!audioOut.empty() && options.FromMs > 0)
+    return Fail("--audio starts with the show; leave out --from");
 
   const size_t mark = out.find("%d");
   Output kind = Output::LastPng;
@@ -255,7 +272,7 @@ int Render(int argc, char** argv) {
   std::unique_ptr<SceneSource> source;
   std::unique_ptr<qv::TProject> project;
   try {
-    source = std::make_unique<SceneSource>(file);
+    source = std::make_unique<SceneSource>(file, !audioOut.empty());
     project = source->Load();
   } catch (const std::runtime_error& e) {
     return Fail(e.what());
@@ -283,12 +300,22 @@ int Render(int argc, char** argv) {
     progress.Stage("frames");
   }
 
+  std::unique_ptr<RenderAudio> audio;
+  if (!audioOut.empty()) {
+    const qv::TSession* session = source->Session();
+    const bool music = session && session->Music;
+    audio = std::make_unique<RenderAudio>(
+        *project, session ? session->SoundVolume : 100, music ? session->MusicPath : "",
+        session ? session->MusicVolume : 100, options.Seed, options.DtMs);
+  }
+
   std::unique_ptr<qv::WebpEncoder> webpOut;
   qv::Surface32 last;
   int written = 0, width = 0, height = 0;
   qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
     width = frame.Width();
     height = frame.Height();
+    if (audio) audio->Frame(index);
     if (!wanted(index)) return;
     switch (kind) {
       case Output::EveryPng: {
@@ -319,10 +346,15 @@ int Render(int argc, char** argv) {
     qv::PngEncoder::Save(last, out);
     written = 1;
   }
+  const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
+  if (audio && !audio->Write(audioOut, audioMs)) return 1;
   project.reset();
   source.reset();
   std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
+  if (audio)
+    std::printf("%s: %u ms of sound, %d %s\n", audioOut.c_str(), audioMs, audio->Triggers(),
+                audio->Triggers() == 1 ? "sound started" : "sounds started");
   return 0;
 }
 
