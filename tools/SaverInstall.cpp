@@ -241,11 +241,12 @@ void SaverInstall::Install(const std::string& saver, std::FILE* out) const {
   }
   if (!index) {
     std::fprintf(out,
-                 "%s: %s\nAdd this line to its programs: list (with XScreenSaver stopped), at the "
-                 "end so that selected: keeps its meaning:\n%s\\\n",
+                 "%s: %s.\nAdd this line at the end of its programs: list (with xscreensaver-settings "
+                 "closed; at the end, so that selected: keeps its meaning):\n%s\\\n",
                  configFile_.empty() ? "~/.xscreensaver" : configFile_.c_str(),
                  config ? "its programs: list could not be extended safely"
-                        : "no such file yet (xscreensaver-settings writes it when first run)",
+                        : "no such file yet; xscreensaver-settings writes it when first run, "
+                          "then run this command again",
                  entry.c_str());
     return;
   }
