@@ -175,6 +175,9 @@ TEST(SeedCorpus, CommittedSeedsBehaveAsNamed) {
       std::ifstream in(entry.path(), std::ios::binary);
       const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::string name = entry.path().filename().string();
+      // Inputs merged in by scripts/fuzz.sh carry hash names; the corpus
+      // replay runs them.
+      if (name.rfind("valid-", 0) != 0 && name.rfind("damaged-", 0) != 0) continue;
       ExpectBehavesAsNamed(f, name, bytes);
       (name.rfind("valid-", 0) == 0 ? valid : damaged)++;
     }
