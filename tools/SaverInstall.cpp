@@ -131,16 +131,20 @@ void RemoveOwnFile(const std::string& path, const char* mark, std::FILE* out) {
 }
 
 // ~/.xscreensaver followed through a link, when it is a regular file of the
-// user running this; nothing when there is no such file.
-std::optional<std::string> ConfigTarget(const std::string& config) {
+// user running this. Nothing when there is none, or (with the reason in
+// `why`) when it is not ours to change.
+std::optional<std::string> ConfigTarget(const std::string& config, std::string& why) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(config, ec))) return std::nullopt;
+  if (config.empty() || !fs::exists(fs::symlink_status(config, ec))) return std::nullopt;
   const fs::path real = fs::canonical(config, ec);
   struct stat st {};
   if (ec || ::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    Fail(config + " is not a regular file");
-  if (st.st_uid != ::geteuid()) Fail(config + " belongs to another user; not changing it");
-  return real.string();
+    why = "not a regular file";
+  else if (st.st_uid != ::geteuid())
+    why = "it belongs to another user";
+  else
+    return real.string();
+  return std::nullopt;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -223,8 +227,9 @@ void SaverInstall::Install(const std::string& saver, std::FILE* out) const {
   }
 
   const std::string entry = XscreensaverPrograms::EntryText(label, program_ + kArgs);
-  const std::optional<std::string> config =
-      configFile_.empty() ? std::nullopt : ConfigTarget(configFile_);
+  std::string why = "no such file yet; xscreensaver-settings writes it when first run, then run "
+                    "this command again";
+  const std::optional<std::string> config = ConfigTarget(configFile_, why);
   std::optional<int> index;
   if (config) {
     const std::string text = ReadText(*config).value_or("");
@@ -237,16 +242,15 @@ void SaverInstall::Install(const std::string& saver, std::FILE* out) const {
       index = added->Index;
       std::fprintf(out, "added \"%s\" to %s as entry %d of programs:\n", label.c_str(),
                    configFile_.c_str(), *index);
+    } else {
+      why = "its programs: list could not be extended safely";
     }
   }
   if (!index) {
     std::fprintf(out,
                  "%s: %s.\nAdd this line at the end of its programs: list (with xscreensaver-settings "
                  "closed; at the end, so that selected: keeps its meaning):\n%s\\\n",
-                 configFile_.empty() ? "~/.xscreensaver" : configFile_.c_str(),
-                 config ? "its programs: list could not be extended safely"
-                        : "no such file yet; xscreensaver-settings writes it when first run, "
-                          "then run this command again",
+                 configFile_.empty() ? "~/.xscreensaver" : configFile_.c_str(), why.c_str(),
                  entry.c_str());
     return;
   }
@@ -257,8 +261,8 @@ void SaverInstall::Install(const std::string& saver, std::FILE* out) const {
 }
 
 void SaverInstall::Uninstall(std::FILE* out) const {
-  if (const std::optional<std::string> config =
-          configFile_.empty() ? std::nullopt : ConfigTarget(configFile_)) {
+  std::string why;
+  if (const std::optional<std::string> config = ConfigTarget(configFile_, why)) {
     const std::string text = ReadText(*config).value_or("");
     if (const auto removed = XscreensaverPrograms::Remove(text, program_)) {
       WriteAtomically(*config, removed->Text, ModeOf(*config));
@@ -268,6 +272,8 @@ void SaverInstall::Uninstall(std::FILE* out) const {
       std::fprintf(out, "%s: the entry for %s shares its line with another; remove it by hand\n",
                    configFile_.c_str(), program_.c_str());
     }
+  } else if (!why.empty()) {
+    std::fprintf(out, "left %s: %s\n", configFile_.c_str(), why.c_str());
   }
   RemoveOwnFile(xmlFile_, kXmlMark, out);
   RemoveOwnFile(desktopFile_, kDesktopMark, out);

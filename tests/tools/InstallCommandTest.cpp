@@ -174,6 +174,20 @@ TEST_F(InstallCommandTest, RefusesUnsafeNamesAndForeignFiles) {
   EXPECT_EQ(Run({"uninstall", "Demo.scr"}), 0) << Output();
   EXPECT_EQ(Snapshot(home_), before);
 
+  // Another user's ~/.xscreensaver (possible as root) is left alone; the
+  // line to add is printed instead.
+  WriteFile(home_ + "/.xscreensaver", kConfig);
+  if (::chown((home_ + "/.xscreensaver").c_str(), 65534, 65534) == 0) {
+    EXPECT_EQ(Run({"install", saver_}), 1) << Output();  // still the foreign Demo.scr in the way
+    fs::remove(home_ + "/.local/bin/Demo.scr");
+    EXPECT_EQ(Run({"install", saver_}), 0) << Output();
+    EXPECT_NE(Output().find("belongs to another user"), std::string::npos) << Output();
+    EXPECT_NE(Output().find(home_ + "/.local/bin/Demo.scr -root \\n\\\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(home_ + "/.xscreensaver"), kConfig);
+    EXPECT_EQ(Run({"uninstall", "Demo.scr"}), 0) << Output();
+    EXPECT_EQ(ReadFile(home_ + "/.xscreensaver"), kConfig);
+  }
+
   // A file that is not a saver is not installed.
   WriteFile(src_ + "/Plain.scr", "not a saver");
   EXPECT_EQ(Run({"install", src_ + "/Plain.scr"}), 1) << Output();
