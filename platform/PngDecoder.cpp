@@ -89,6 +89,12 @@ Picture PngDecoder::Decode(std::span<const uint8_t> data) {
         png_set_user_limits(png, Surface32::kMaxSide, Surface32::kMaxSide);
         png_set_chunk_cache_max(png, kMaxCachedChunks);
         png_set_chunk_malloc_max(png, kMaxChunkBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // Mutated files almost never carry a right CRC or Adler-32; fuzz
+        // builds read past both so that the mutations reach the decoder.
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
         png_read_info(png, info);
         png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
       }))
