@@ -68,14 +68,14 @@ TEST(OfflineRenderTest, HandsOutFrameZeroThenEveryFrameDeterministically) {
   EXPECT_NE(Render(o).back(), a.back());
 }
 
-// An object that notes the virtual time of each of its offline steps and of
-// each frame that draws it.
+// An object that notes the virtual time of each of its offline steps; the
+// render's sink notes, through it, the time of each frame handed out.
 class TimeProbe : public TAnimObject {
  public:
   using TAnimObject::TAnimObject;
   void Prepare() override {}
   void PaintOffline() override { Steps.push_back(Now()); }
-  void ApplyPendingPaint() override { Frames.push_back(Now()); }
+  void NoteFrame() { Frames.push_back(Now()); }
   std::vector<uint32_t> Steps, Frames;
 };
 
@@ -92,7 +92,7 @@ TEST(OfflineRenderTest, EveryFrameIsExactlyDtLaterAndObjectsStepOnTheirMarks) {
     RenderOptions o;
     o.Frames = 9;
     o.DtMs = dt;
-    RenderScene(p, o, [](int, const Surface32&) {});
+    RenderScene(p, o, [&](int, const Surface32&) { seen.NoteFrame(); });
     ASSERT_EQ(seen.Frames.size(), 10u) << dt;
     for (uint32_t i = 0; i < seen.Frames.size(); ++i) EXPECT_EQ(seen.Frames[i], i * dt) << dt;
     const uint32_t end = 9 * dt;

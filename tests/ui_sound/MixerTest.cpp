@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/MidiWriter.h"
@@ -94,11 +95,14 @@ int Peak(const std::vector<int16_t>& s) {
 class MixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Before the capture opens the device: without a sound card the default
+    // drivers all fail.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!capture_.Open()) GTEST_SKIP() << "no audio driver";
+    capture_.emplace();
+    if (!capture_->Open()) GTEST_SKIP() << "no audio driver";
   }
   test::TempDir dir_;
-  Capture capture_;
+  std::optional<Capture> capture_;
 };
 
 TEST_F(MixerTest, PlayedSoundIsHeardAndVolumeFiftyIsQuieterByTheTable) {
@@ -108,16 +112,16 @@ TEST_F(MixerTest, PlayedSoundIsHeardAndVolumeFiftyIsQuieterByTheTable) {
   TSoundEffect player(outputs);
   ASSERT_EQ(player.Mode(), smOutputs);
   player.AddSound(wav);
-  capture_.Clear();
+  capture_->Clear();
   player.SetVolume(100);
   player.PlaySlot(0, false);
-  const int loud = Peak(capture_.Take(300));
+  const int loud = Peak(capture_->Take(300));
   player.StopAll();
   std::this_thread::sleep_for(50ms);
-  capture_.Clear();
+  capture_->Clear();
   player.SetVolume(50);
   player.PlaySlot(0, false);
-  const int quiet = Peak(capture_.Take(300));
+  const int quiet = Peak(capture_->Take(300));
   EXPECT_NEAR(loud, 16000, 200);
   // 50 % is -20 dB: 13 of 128 on the mixer's scale.
   EXPECT_NEAR(double(quiet) / loud, 13.0 / 128.0, 0.003) << quiet << " / " << loud;
@@ -132,10 +136,10 @@ TEST_F(MixerTest, EightSlotsSoundAtOnce) {
     player.AddSound(wav);
   }
   player.SetVolume(100);
-  capture_.Clear();
+  capture_->Clear();
   for (int i = 0; i < 8; ++i) player.PlaySlot(i, true);
   // The same sine on eight channels adds up.
-  EXPECT_GT(Peak(capture_.Take(300)), 8 * 2000 - 400);
+  EXPECT_GT(Peak(capture_->Take(300)), 8 * 2000 - 400);
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(Mix_Playing(i)) << i;
 }
 
@@ -167,11 +171,11 @@ TEST_F(MixerTest, BadSoundFilesFailToLoadAndKeepTheirSlots) {
   }
   player.AddSound(good);
   EXPECT_EQ(player.SlotCount(), 6);
-  capture_.Clear();
+  capture_->Clear();
   player.SetVolume(100);
   player.PlaySlot(5, false);
   player.PlaySlot(0, false);  // the refused ones stay silent
-  EXPECT_NEAR(Peak(capture_.Take(200)), 8000, 100);
+  EXPECT_NEAR(Peak(capture_->Take(200)), 8000, 100);
 }
 
 TEST_F(MixerTest, MusicRestartsAtItsEnd) {
@@ -187,8 +191,8 @@ TEST_F(MixerTest, MusicRestartsAtItsEnd) {
   EXPECT_GE(music.Restarts(), 3);
   EXPECT_TRUE(music.Playing());
   EXPECT_TRUE(Mix_PlayingMusic());
-  capture_.Clear();
-  EXPECT_NEAR(Peak(capture_.Take(100)), 4000, 100);  // at the same volume
+  capture_->Clear();
+  EXPECT_NEAR(Peak(capture_->Take(100)), 4000, 100);  // at the same volume
   music.Stop();
   EXPECT_FALSE(Mix_PlayingMusic());
 }
@@ -202,8 +206,8 @@ TEST_F(MixerTest, MidiPlaysThroughTheGeneralMidiSoundfont) {
   TBackgroundMusic music(out, 100);
   ASSERT_TRUE(music.PlayMusic(mid));
   out.WaitLoaded();  // the soundfont takes a while
-  capture_.Clear();
-  EXPECT_GT(Peak(capture_.Take(400)), 500);
+  capture_->Clear();
+  EXPECT_GT(Peak(capture_->Take(400)), 500);
 }
 
 TEST_F(MixerTest, MusicThatCannotBeOpenedLeavesTheShowSilent) {
