@@ -42,7 +42,7 @@ class KeyReader {
 
  private:
   const IniStore& store_;
-  std::string_view section_;
+  std::string section_;
 };
 
 }  // namespace qv
