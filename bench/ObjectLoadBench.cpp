@@ -35,6 +35,8 @@ void BM_LoadObjectText(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["objects"] = list.Count();
 }
-BENCHMARK(BM_LoadObjectText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadObjectText)
+    ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,7 +28,9 @@ class KeyReader {
   void Bool(const char* key, bool& field, std::optional<bool> def) {
     field = store_.ReadBool(section_, key, def.value_or(field));
   }
-  void Text(const char* key, std::string& field) { field = store_.ReadString(section_, key, field); }
+  void Text(const char* key, std::string& field) {
+    field = store_.ReadString(section_, key, field);
+  }
   // A text turned into a value and back (`parse` and `format`).
   template <typename T, typename Parse, typename Format>
   void Coded(const char* key, T& field, std::string_view def, Parse parse, Format) {
@@ -40,7 +42,7 @@ class KeyReader {
 
  private:
   const IniStore& store_;
-  std::string_view section_;
+  std::string section_;
 };
 
 }  // namespace qv

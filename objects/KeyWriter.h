@@ -31,7 +31,7 @@ class KeyWriter {
 
  private:
   IniStore& store_;
-  std::string_view section_;
+  std::string section_;
 };
 
 }  // namespace qv

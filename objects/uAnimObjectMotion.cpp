@@ -39,74 +39,89 @@ int32_t TAnimObject::StartFromDraw(uint8_t type, int32_t described, int32_t lo, 
 }
 
 void TAnimObject::Prepare() {
+  TStepState& st = step_;
   Reseed();
-  step_.PhaseDelay = DisplaySec;
+  st.PhaseDelay = DisplaySec;
   Showing = DisplaySec == 0;
-  step_.PhaseStart = Now();
-  step_.StepCount = 0;
+  st.PhaseStart = Now();
+  st.StepCount = 0;
   Flipped = false;
-  step_.WanderCounter = 0;
-  step_.WanderInterval = Random(300) + 50;
-  step_.WanderRangeX = Random(1000);
-  step_.WanderRangeY = Random(1000);
+  st.WanderCounter = 0;
+  st.WanderInterval = Random(300) + 50;
+  st.WanderRangeX = Random(1000);
+  st.WanderRangeY = Random(1000);
 
   const int32_t hw = Half(ImageWidth), hh = Half(ImageHeight);
   const Rect base = MotionAreaType == 0 ? Rect{0, 0, designWidth_, designHeight_} : MoveArea;
   const int64_t rw = ScaledHalf(hw, WidthSize), rh = ScaledHalf(hh, HeightSize);
   if (RestrictArea)
-    step_.MotionArea = Rect{Clamp32(int64_t{base.Left} + hw), Clamp32(int64_t{base.Top} + hh),
-                      Clamp32(base.Right - rw), Clamp32(base.Bottom - rh)};
+    st.MotionArea = Rect{Clamp32(int64_t{base.Left} + hw), Clamp32(int64_t{base.Top} + hh),
+                         Clamp32(base.Right - rw), Clamp32(base.Bottom - rh)};
   else
-    step_.MotionArea = Rect{Clamp32(int64_t{base.Left} - hw), Clamp32(int64_t{base.Top} - hh),
-                      Clamp32(base.Right + rw), Clamp32(base.Bottom + rh)};
+    st.MotionArea = Rect{Clamp32(int64_t{base.Left} - hw), Clamp32(int64_t{base.Top} - hh),
+                         Clamp32(base.Right + rw), Clamp32(base.Bottom + rh)};
 
   const auto start = [this](uint8_t type, int32_t described, int32_t lo, int32_t hi) {
     const int32_t r = (type == 4 || type == 5) ? RandomRange(lo, hi) : 0;
     return StartFromDraw(type, described, lo, hi, r);
   };
-  PosLeft = start(PosLeftType, PosLeft, step_.MotionArea.Left, step_.MotionArea.Right);
-  PosTop = start(PosTopType, PosTop, step_.MotionArea.Top, step_.MotionArea.Bottom);
+  PosLeft = start(PosLeftType, PosLeft, st.MotionArea.Left, st.MotionArea.Right);
+  PosTop = start(PosTopType, PosTop, st.MotionArea.Top, st.MotionArea.Bottom);
 
   // An object that fades in starts invisible, so that no frame drawn before
   // its first step shows it at full weight.
   if (AppearEffect == 1 && AppearEffectDur > 0) MasterAlpha = 0;
-  step_.FadeInSeen = false;
+  st.FadeInSeen = false;
   Place();
 }
 
 void TAnimObject::Place() {
-  step_.OffScreen = false;
-  step_.BounceDirX = RandomDir();
-  step_.BounceDirY = RandomDir();
+  TStepState& st = step_;
+  st.OffScreen = false;
+  st.BounceDirX = RandomDir();
+  st.BounceDirY = RandomDir();
   switch (InitialDir) {
-    case 1: step_.BounceDirX = -1; break;
-    case 2: step_.BounceDirX = 1; break;
-    case 3: step_.BounceDirY = -1; break;
-    case 4: step_.BounceDirY = 1; break;
-    case 5: step_.BounceDirX = -1; step_.BounceDirY = -1; break;
-    case 6: step_.BounceDirX = 1; step_.BounceDirY = -1; break;
-    case 7: step_.BounceDirX = -1; step_.BounceDirY = 1; break;
-    case 8: step_.BounceDirX = 1; step_.BounceDirY = 1; break;
+    case 1: st.BounceDirX = -1; break;
+    case 2: st.BounceDirX = 1; break;
+    case 3: st.BounceDirY = -1; break;
+    case 4: st.BounceDirY = 1; break;
+    case 5:
+      st.BounceDirX = -1;
+      st.BounceDirY = -1;
+      break;
+    case 6:
+      st.BounceDirX = 1;
+      st.BounceDirY = -1;
+      break;
+    case 7:
+      st.BounceDirX = -1;
+      st.BounceDirY = 1;
+      break;
+    case 8:
+      st.BounceDirX = 1;
+      st.BounceDirY = 1;
+      break;
     default: break;
   }
-  step_.WanderDirX = step_.BounceDirX;
-  step_.WanderDirY = step_.BounceDirY;
-  step_.WrapDirX = step_.BounceDirX;
-  step_.WrapDirY = step_.BounceDirY;
+  st.WanderDirX = st.BounceDirX;
+  st.WanderDirY = st.BounceDirY;
+  st.WrapDirX = st.BounceDirX;
+  st.WrapDirY = st.BounceDirY;
   // Without a design size there is no scale: the picture is not drawn.
   ScaleX = designWidth_ > 0 ? static_cast<double>(sceneRect_.Right) / designWidth_ : 0.0;
   ScaleY = designHeight_ > 0 ? static_cast<double>(sceneRect_.Bottom) / designHeight_ : 0.0;
   SetX(PosLeft);
   SetY(PosTop);
-  step_.BounceX = step_.WanderX = PosLeft;
-  step_.BounceY = step_.WanderY = PosTop;
+  st.BounceX = st.WanderX = PosLeft;
+  st.BounceY = st.WanderY = PosTop;
   Speed = Clamp32(int64_t{MotionSpeed} * 10);
 }
 
 void TAnimObject::RunDisplayClock(uint32_t now) {
-  const int64_t e = static_cast<int32_t>(now - step_.PhaseStart);
-  const int64_t s = int64_t{step_.PhaseDelay} * 1000;
-  const int64_t d = (int64_t{step_.PhaseDelay} + DisplayDurationSec) * 1000;
+  TStepState& st = step_;
+  const int64_t e = static_cast<int32_t>(now - st.PhaseStart);
+  const int64_t s = int64_t{st.PhaseDelay} * 1000;
+  const int64_t d = (int64_t{st.PhaseDelay} + DisplayDurationSec) * 1000;
   bool showing = true;
   bool fadedOut = false;
   if (DisplayDurationType == 1) {
@@ -120,44 +135,48 @@ void TAnimObject::RunDisplayClock(uint32_t now) {
   if (AppearEffect == 1 && AppearEffectDur > 0) {
     if (e <= s + int64_t{AppearEffectDur} * 1000) {
       MasterAlpha = FadeWeight(e - s, Opacity, AppearEffectDur);
-      step_.FadeInSeen = true;
-    } else if (!step_.FadeInSeen && !fadedOut) {
+      st.FadeInSeen = true;
+    } else if (!st.FadeInSeen && !fadedOut) {
       // No step came during the whole fade-in (a stalled process): the
       // object started from 0 and would stay invisible; show it at rest.
       MasterAlpha = RestingAlpha;
-      step_.FadeInSeen = true;
+      st.FadeInSeen = true;
     }
   }
-  if (DisplayDurationType == 2 && step_.OffScreen) showing = false;
+  if (DisplayDurationType == 2 && st.OffScreen) showing = false;
   if (showing) return;
 
   Showing = false;
   if (Redisplay) {
     if (ResetPos) Place();
-    step_.PhaseDelay = RedisplayDelay;
-    step_.PhaseStart = now;
-    step_.OffScreen = false;
-    step_.FadeInSeen = false;
+    st.PhaseDelay = RedisplayDelay;
+    st.PhaseStart = now;
+    st.OffScreen = false;
+    st.FadeInSeen = false;
     // The next showing starts from the resting weight, or from nothing when
     // it fades in; a fade-out must not leave the object invisible for good.
     MasterAlpha = (AppearEffect == 1 && AppearEffectDur > 0) ? 0 : RestingAlpha;
   } else {
-    step_.PhaseStart = kNoPhase;
+    st.PhaseStart = kNoPhase;
   }
 }
 
 void TAnimObject::Step() {
+  TStepState& st = step_;
   const uint32_t now = Now();
-  if (!Showing && step_.PhaseStart != kNoPhase &&
-      static_cast<int64_t>(static_cast<int32_t>(now - step_.PhaseStart)) >= int64_t{step_.PhaseDelay} * 1000)
+  if (!Showing && st.PhaseStart != kNoPhase &&
+      static_cast<int64_t>(static_cast<int32_t>(now - st.PhaseStart)) >=
+          int64_t{st.PhaseDelay} * 1000)
     Showing = true;
-  if (Showing && step_.PhaseStart != kNoPhase) RunDisplayClock(now);
+  if (Showing && st.PhaseStart != kNoPhase) RunDisplayClock(now);
   if (!Showing) return;
 
   AdvanceTracks();
   const int32_t oldLeft = ScreenLeft();
-  const int32_t cx = Clamp32(step_.MotionArea.Left + (int64_t{step_.MotionArea.Right} - step_.MotionArea.Left) / 2);
-  const int32_t cy = Clamp32(step_.MotionArea.Top + (int64_t{step_.MotionArea.Bottom} - step_.MotionArea.Top) / 2);
+  const int32_t cx =
+      Clamp32(st.MotionArea.Left + (int64_t{st.MotionArea.Right} - st.MotionArea.Left) / 2);
+  const int32_t cy =
+      Clamp32(st.MotionArea.Top + (int64_t{st.MotionArea.Bottom} - st.MotionArea.Top) / 2);
   MoveByKind(cx, cy);
 
   const int32_t newLeft = ScreenLeft();
@@ -168,26 +187,28 @@ void TAnimObject::Step() {
 }
 
 void TAnimObject::MoveByKind(int32_t cx, int32_t cy) {
-  const Rect& a = step_.MotionArea;
+  TStepState& st = step_;
+  const Rect& a = st.MotionArea;
   switch (Motion) {
     case 1:
-      SetX(step_.WanderX);
-      SetY(step_.WanderY);
+      SetX(st.WanderX);
+      SetY(st.WanderY);
       break;
     case 2:
-      SetX(step_.BounceX);
-      SetY(step_.BounceY);
+      SetX(st.BounceX);
+      SetY(st.BounceY);
       break;
-    case 3: SetX(step_.BounceX); break;
-    case 4: SetY(step_.BounceY); break;
+    case 3: SetX(st.BounceX); break;
+    case 4: SetY(st.BounceY); break;
     case 5:
-      SetX(step_.BounceDirX == step_.WrapDirX ? step_.BounceX : double(a.Left) + a.Right - step_.BounceX);
+      SetX(st.BounceDirX == st.WrapDirX ? st.BounceX : double(a.Left) + a.Right - st.BounceX);
       break;
     case 6:
-      SetY(step_.BounceDirY == step_.WrapDirY ? step_.BounceY : double(a.Top) + a.Bottom - step_.BounceY);
+      SetY(st.BounceDirY == st.WrapDirY ? st.BounceY : double(a.Top) + a.Bottom - st.BounceY);
       break;
     case 7: {
-      const double angle = -static_cast<double>(step_.StepCount) * std::numbers::pi / 180.0 * Speed / 1000.0;
+      const double angle =
+          -static_cast<double>(st.StepCount) * std::numbers::pi / 180.0 * Speed / 1000.0;
       const double rx = static_cast<double>((int64_t{a.Right} - a.Left) / 2 - Half(ImageWidth));
       const double ry = static_cast<double>((int64_t{a.Bottom} - a.Top) / 2 - Half(ImageHeight));
       SetX(std::sin(angle) * rx + cx);
@@ -206,49 +227,54 @@ void TAnimObject::MoveByKind(int32_t cx, int32_t cy) {
 }
 
 void TAnimObject::AdvanceTracks() {
-  const double l = step_.MotionArea.Left, t = step_.MotionArea.Top, r = step_.MotionArea.Right,
-               b = step_.MotionArea.Bottom;
+  TStepState& st = step_;
+  const double l = st.MotionArea.Left, t = st.MotionArea.Top, r = st.MotionArea.Right,
+               b = st.MotionArea.Bottom;
   const double pace = Speed / 1000.0;
-  step_.BounceX += Random(1000) * (pace * step_.BounceDirX) / 100.0;
-  step_.BounceY += Random(1000) * (pace * step_.BounceDirY) / 100.0;
+  st.BounceX += Random(1000) * (pace * st.BounceDirX) / 100.0;
+  st.BounceY += Random(1000) * (pace * st.BounceDirY) / 100.0;
 
   const bool leftSide = OffScreenSides & kSideLeft, rightSide = OffScreenSides & kSideRight;
   const bool topSide = OffScreenSides & kSideTop, bottomSide = OffScreenSides & kSideBottom;
   if (Motion == 2 || Motion == 3 || Motion == 5)
-    step_.OffScreen = (step_.BounceX <= l && step_.BounceX < 0 && step_.BounceDirX == -1 && leftSide) ||
-                (step_.BounceX >= r && step_.BounceX > designWidth_ && step_.BounceDirX == 1 && rightSide);
-  if ((Motion == 2 || Motion == 4 || Motion == 6) && !step_.OffScreen)
-    step_.OffScreen = (step_.BounceY <= t && step_.BounceY < 0 && step_.BounceDirY == -1 && topSide) ||
-                (step_.BounceY >= b && step_.BounceY > designHeight_ && step_.BounceDirY == 1 && bottomSide);
+    st.OffScreen =
+        (st.BounceX <= l && st.BounceX < 0 && st.BounceDirX == -1 && leftSide) ||
+        (st.BounceX >= r && st.BounceX > designWidth_ && st.BounceDirX == 1 && rightSide);
+  if ((Motion == 2 || Motion == 4 || Motion == 6) && !st.OffScreen)
+    st.OffScreen =
+        (st.BounceY <= t && st.BounceY < 0 && st.BounceDirY == -1 && topSide) ||
+        (st.BounceY >= b && st.BounceY > designHeight_ && st.BounceDirY == 1 && bottomSide);
 
-  if (l >= step_.BounceX) step_.BounceDirX = 1;
-  if (t >= step_.BounceY) step_.BounceDirY = 1;
-  if (r <= step_.BounceX) step_.BounceDirX = -1;
-  if (b <= step_.BounceY) step_.BounceDirY = -1;
+  if (l >= st.BounceX) st.BounceDirX = 1;
+  if (t >= st.BounceY) st.BounceDirY = 1;
+  if (r <= st.BounceX) st.BounceDirX = -1;
+  if (b <= st.BounceY) st.BounceDirY = -1;
 
-  step_.WanderX += Random(step_.WanderRangeX) * (pace * step_.WanderDirX) / 100.0;
-  step_.WanderY += Random(step_.WanderRangeY) * (pace * step_.WanderDirY) / 100.0;
-  ++step_.WanderCounter;
-  if (step_.WanderX <= l || step_.WanderX >= r || step_.WanderY <= t || step_.WanderY >= b) step_.WanderCounter = step_.WanderInterval;
-  if (step_.WanderCounter >= step_.WanderInterval) {
+  st.WanderX += Random(st.WanderRangeX) * (pace * st.WanderDirX) / 100.0;
+  st.WanderY += Random(st.WanderRangeY) * (pace * st.WanderDirY) / 100.0;
+  ++st.WanderCounter;
+  if (st.WanderX <= l || st.WanderX >= r || st.WanderY <= t || st.WanderY >= b)
+    st.WanderCounter = st.WanderInterval;
+  if (st.WanderCounter >= st.WanderInterval) {
     if (Motion == 1)
-      step_.OffScreen = (step_.WanderY <= t && step_.WanderY < 0 && step_.WanderDirY == -1 && topSide) ||
-                  (step_.WanderY >= b && step_.WanderY > designHeight_ && step_.WanderDirY == 1 && bottomSide) ||
-                  (step_.WanderX <= l && step_.WanderX < 0 && step_.WanderDirX == -1 && leftSide) ||
-                  (step_.WanderX >= r && step_.WanderX > designWidth_ && step_.WanderDirX == 1 && rightSide);
-    if (Random(10) == 0) step_.WanderDirX = RandomDir();
-    step_.WanderDirY = Random(3) - 1;
-    if (l >= step_.WanderX) step_.WanderDirX = 1;
-    if (r <= step_.WanderX) step_.WanderDirX = -1;
-    if (t >= step_.WanderY) step_.WanderDirY = 1;
-    if (b <= step_.WanderY) step_.WanderDirY = -1;
-    step_.WanderInterval = Random(300) + 50;
-    step_.WanderRangeX = Random(800) + 200;
-    step_.WanderRangeY = Random(1000);
-    step_.WanderCounter = 0;
+      st.OffScreen =
+          (st.WanderY <= t && st.WanderY < 0 && st.WanderDirY == -1 && topSide) ||
+          (st.WanderY >= b && st.WanderY > designHeight_ && st.WanderDirY == 1 && bottomSide) ||
+          (st.WanderX <= l && st.WanderX < 0 && st.WanderDirX == -1 && leftSide) ||
+          (st.WanderX >= r && st.WanderX > designWidth_ && st.WanderDirX == 1 && rightSide);
+    if (Random(10) == 0) st.WanderDirX = RandomDir();
+    st.WanderDirY = Random(3) - 1;
+    if (l >= st.WanderX) st.WanderDirX = 1;
+    if (r <= st.WanderX) st.WanderDirX = -1;
+    if (t >= st.WanderY) st.WanderDirY = 1;
+    if (b <= st.WanderY) st.WanderDirY = -1;
+    st.WanderInterval = Random(300) + 50;
+    st.WanderRangeX = Random(800) + 200;
+    st.WanderRangeY = Random(1000);
+    st.WanderCounter = 0;
   }
   // Wraps instead of overflowing after 2^31 steps (about 124 days).
-  step_.StepCount = static_cast<int32_t>(static_cast<uint32_t>(step_.StepCount) + 1u);
+  st.StepCount = static_cast<int32_t>(static_cast<uint32_t>(st.StepCount) + 1u);
 }
 
 }  // namespace qv

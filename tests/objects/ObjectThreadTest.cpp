@@ -105,6 +105,30 @@ TEST(ObjectThread, PauseEndAndDestroyFromTheWorkersOwnStep) {
   }
 }
 
+// The scene size is set only through SetScene, which pauses a running
+// worker first; the next Start places the object by the new size.
+TEST(ObjectThread, SettingTheScenePausesTheWorker) {
+  qvtest::ManualPacer pacer;
+  VirtualClock clock(0);
+  TAnimObject o(clock, pacer);
+  o.ReadDescription("[Obj0]\nMotion=2\n");
+  o.ImageWidth = o.ImageHeight = 10;
+  o.SetScene(Rect{0, 0, 200, 100}, 100, 100);
+  o.Start();
+  ASSERT_TRUE(pacer.AwaitSleeps(1));
+  EXPECT_EQ(o.GetWorker().GetState(), TObjectThread::State::Running);
+  o.SetScene(Rect{0, 0, 300, 300}, 100, 100);
+  EXPECT_FALSE(o.Running);
+  EXPECT_EQ(o.GetWorker().GetState(), TObjectThread::State::Paused);
+  pacer.Release();
+  EXPECT_TRUE(o.GetWorker().Quiet());
+  EXPECT_EQ(o.GetWorker().Steps(), 1u);
+  EXPECT_DOUBLE_EQ(o.ScaleX, 2.0);
+  o.Start();
+  EXPECT_DOUBLE_EQ(o.ScaleX, 3.0);
+  EXPECT_EQ(o.SceneRect().Right, 300);
+}
+
 TEST(ObjectThread, AFailingStepEndsOnlyItsOwnWorker) {
   std::atomic<int> good{0}, bad{0};
   TObjectThread a([&] { ++good; });
