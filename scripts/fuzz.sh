@@ -49,10 +49,13 @@ ninja -C "$build" -j "$jobs" "${targets[@]/#/fuzz_}"
 share=$(awk -v m="$minutes" -v n="${#targets[@]}" 'BEGIN { s = int(m * 60 / n); print (s < 1 ? 1 : s) }')
 echo "fuzz.sh: ${#targets[@]} target(s), ${share}s each"
 
-# "cov: N ft: M" of the INITED line: the corpus replayed once, nothing mutated.
+# "cov: N ft: M" of the INITED line: the corpus replayed once, nothing
+# mutated; "crash crash" when an input of the corpus itself fails.
 coverage() {
-  "$build/fuzz/fuzz_$1" -runs=0 "$root/fuzz/corpus/$1" 2>&1 |
-    sed -nE 's/.*INITED cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/p' | tail -1
+  local found
+  found=$("$build/fuzz/fuzz_$1" -runs=0 -artifact_prefix="$build/artifacts/$1/" \
+          "$root/fuzz/corpus/$1" 2>&1 | sed -nE 's/.*INITED cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/p' | tail -1)
+  echo "${found:-crash crash}"
 }
 
 crashed=0
@@ -77,7 +80,7 @@ for t in "${targets[@]}"; do
     crashed=1
     echo "   $t stopped with status $status: $(grep -m1 -E 'ERROR|SUMMARY|Test unit written' "$log" || true)"
   fi
-  "$bin" -merge=1 "$corpus" "$work" >"$log.merge" 2>&1 || true
+  "$bin" -merge=1 -artifact_prefix="$art/" "$corpus" "$work" >"$log.merge" 2>&1 || true
   merged=$(sed -nE 's/.*MERGE-OUTER: ([0-9]+) new files.*/\1/p' "$log.merge" | tail -1)
   read -r cov1 ft1 <<<"$(coverage "$t")"
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -1)
