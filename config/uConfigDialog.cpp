@@ -45,12 +45,7 @@ TConfigDialog::~TConfigDialog() { FormClose(); }
 void TConfigDialog::FormShow() {
   preview_.SetSize(kPreviewWidth, kPreviewHeight);
   project_ = std::make_unique<TProject>();
-  try {
-    session_.PrepareSession(options_.ProgramFile, *project_, false);
-  } catch (const SessionError&) {
-    // No session folder: the dialog still opens, with an empty scene.
-  }
-  sessionOpen_ = true;
+  PrepareSession();
   engine_ = std::make_unique<TAnimEngine>(*clock_);
   settingsPath_ = SettingsPathFor(options_.ProgramFile);
 
@@ -72,6 +67,23 @@ void TConfigDialog::FormShow() {
 
   SetSliderPosition(SliderPositionForSpeed(s.Speed));
   project_->SetSpeed(SpeedSteps[slider_]);
+}
+
+void TConfigDialog::PrepareSession() {
+  try {
+    session_.PrepareSession(options_.ProgramFile, *project_, false);
+  } catch (const SessionError&) {
+    // No session folder: the dialog still opens, with an empty scene.
+  }
+  sessionOpen_ = true;
+}
+
+void TConfigDialog::CleanSession() {
+  try {
+    session_.CleanSession();
+  } catch (...) {
+    // A folder that cannot be removed stays.
+  }
 }
 
 void TConfigDialog::SetSliderPosition(int position) {
@@ -181,10 +193,7 @@ void TConfigDialog::FormClose() {
   engine_.reset();
   project_.reset();
   preview_.Clear();
-  try {
-    session_.CleanSession();
-  } catch (...) {
-  }
+  CleanSession();
 }
 
 }  // namespace qv

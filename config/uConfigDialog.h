@@ -90,6 +90,10 @@ class TConfigDialog {
   TSettings CurrentSettings() const;
 
  private:
+  // The saver window's session set-up without music and volumes, and its
+  // clean-up; neither lets a failure out.
+  void PrepareSession();
+  void CleanSession();
   void tbSpeedChange();
   void SetAutoPreview(bool checked);
   void SetTimer(bool on);

@@ -104,7 +104,9 @@ TEST_F(ConfigFormTest, ControlsSitWhereTheLayoutPutsThem) {
     EXPECT_EQ(got.Y, c.Want.Y) << c.Caption;
     EXPECT_EQ(got.W, c.Want.W) << c.Caption;
     EXPECT_EQ(got.H, c.Want.H) << c.Caption;
-    if (c.Caption) EXPECT_STREQ(c.Widget->label(), c.Caption);
+    if (c.Caption) {
+      EXPECT_STREQ(c.Widget->label(), c.Caption);
+    }
     EXPECT_EQ(c.Widget->labelsize(), 11) << c.Caption;
   }
   EXPECT_EQ(form->lblTitle->labelfont(), FL_HELVETICA_BOLD);
