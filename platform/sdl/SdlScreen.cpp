@@ -32,8 +32,14 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
   // the dummy one): SDL would otherwise fall back to an off-screen driver
   // and run a show nobody sees and no input can end.
   if (!DriverChosen()) {
-    if (!XHostScreen::DisplayReachable(error)) return nullptr;
+    int screens = 1;
+    if (!XHostScreen::DisplayReachable(error, &screens)) return nullptr;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Full screen is the display's default screen (":0.1" is screen 1).
+    // SDL's RandR path lists the monitors of every screen and, unless the
+    // default screen has a primary monitor set, puts screen 0's first; its
+    // plain Xlib path lists the default screen alone.
+    if (screens > 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();

@@ -171,12 +171,13 @@ bool XHostScreen::WindowExists(uint64_t windowId) {
   return exists;
 }
 
-bool XHostScreen::DisplayReachable(std::string& error) {
+bool XHostScreen::DisplayReachable(std::string& error, int* screens) {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     error = NoDisplayText();
     return false;
   }
+  if (screens) *screens = ScreenCount(dpy);
   XCloseDisplay(dpy);
   return true;
 }

@@ -19,8 +19,9 @@ class XHostScreen final : public SaverScreen {
   static std::unique_ptr<XHostScreen> Open(uint64_t windowId, std::string& error);
   ~XHostScreen() override;
 
-  // Whether the display named by $DISPLAY answers; an error text when not.
-  static bool DisplayReachable(std::string& error);
+  // Whether the display named by $DISPLAY answers, and how many screens it
+  // has; an error text when it does not answer.
+  static bool DisplayReachable(std::string& error, int* screens = nullptr);
   // Whether a window with this id exists on the display (false when there
   // is no display).
   static bool WindowExists(uint64_t windowId);
