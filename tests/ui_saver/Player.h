@@ -23,12 +23,22 @@
 
 namespace qv::test {
 
+// A connection to `name` (null: $DISPLAY), tried a few times: a server
+// whose last client just left refuses connections while it resets.
+inline Display* OpenDisplay(const char* name) {
+  for (int tries = 0; tries < 20; ++tries) {
+    if (Display* dpy = XOpenDisplay(name)) return dpy;
+    usleep(100000);
+  }
+  return nullptr;
+}
+
 // A plain window of the test's own, mapped and ready, on `display` (null:
 // $DISPLAY) and its default screen.
 class HostWindow {
  public:
   HostWindow(int w, int h, const char* display = nullptr) {
-    dpy_ = XOpenDisplay(display);
+    dpy_ = OpenDisplay(display);
     if (!dpy_) return;
     // Backing store keeps what was drawn even where another test's window
     // covers this one (tests run side by side on one server).
@@ -78,32 +88,9 @@ class HostWindow {
 class XServer {
  public:
   explicit XServer(const std::vector<std::string>& screens) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 2);
-      std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
-                                    "tcp"};
-      for (size_t i = 0; i < screens.size(); ++i) {
-        args.push_back("-screen");
-        args.push_back(std::to_string(i));
-        args.push_back(screens[i]);
-      }
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execvp("Xvfb", argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    // Display numbers well away from those xvfb-run and others pick.
+    static int next = 300 + getpid() % 2000 * 8;
+    for (int tries = 0; tries < 20 && name_.empty(); ++tries) Launch(next++, screens);
   }
   ~XServer() { Stop(); }
   bool Ok() const { return !name_.empty(); }
@@ -118,13 +105,49 @@ class XServer {
   }
 
  private:
+  void Launch(int number, const std::vector<std::string>& screens) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 2);
+      // -noreset: a server with no clients left resets and refuses
+      // connections meanwhile; the player opens and closes its own.
+      std::vector<std::string> args{"Xvfb", ":" + std::to_string(number), "-displayfd",
+                                    std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
+      for (size_t i = 0; i < screens.size(); ++i) {
+        args.push_back("-screen");
+        args.push_back(std::to_string(i));
+        args.push_back(screens[i]);
+      }
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("Xvfb", argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string got;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') got.push_back(c);
+    close(fds[0]);
+    if (!got.empty()) {
+      name_ = ":" + got;
+      return;
+    }
+    waitpid(pid_, nullptr, 0);  // that number is taken: the server gave up
+    pid_ = -1;
+  }
+
   pid_t pid_ = -1;
   std::string name_;
 };
 
 // Whether the root window of screen `s` of `display` shows `want` at (x, y).
 inline bool RootShows(const std::string& display, int s, int x, int y, uint32_t want) {
-  Display* dpy = XOpenDisplay(display.c_str());
+  Display* dpy = OpenDisplay(display.c_str());
   if (!dpy) return false;
   XImage* img = XGetImage(dpy, RootWindow(dpy, s), x, y, 1, 1, AllPlanes, ZPixmap);
   const bool near = img && Near(static_cast<uint32_t>(XGetPixel(img, 0, 0)) | 0xFF000000u, want);

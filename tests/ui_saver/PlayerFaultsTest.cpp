@@ -26,7 +26,7 @@ class PlayerFaultsTest : public test::PlayerTest {
   bool SessionRuns(const std::string& name) const { return fs::exists(runtime + name + "/project.qvp"); }
   // The session folder of the show on the root window of screen `s`.
   std::string RootSession(const test::XServer& x, int s) const {
-    Display* dpy = XOpenDisplay(x.Name().c_str());
+    Display* dpy = test::OpenDisplay(x.Name().c_str());
     const unsigned long root = dpy ? RootWindow(dpy, s) : 0;
     if (dpy) XCloseDisplay(dpy);
     return "Split.scr." + XHostScreen::DisplayKey(x.Name()) + "." + std::to_string(s) + "." +
@@ -122,6 +122,7 @@ TEST_F(PlayerFaultsTest, EachScreenAndEachDisplayGetsItsOwnShow) {
     EXPECT_EQ(WaitAtMost(pid, 5000), 128 + SIGTERM);
   }
   EXPECT_EQ(RuntimeEntries(), Names{kSoundGuard});
+  EXPECT_EQ(Errors(), "");
 }
 
 // A window that does not exist takes no guard and leaves no file.
