@@ -88,6 +88,32 @@ TEST_F(EmbeddedTest, ShowDrawsTheSceneIntoTheHostAndFollowsItsSize) {
   EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
 }
 
+// A failure that escapes the show (here a host window grown past the
+// picture size limits) ends it like a close: one line, status 1, session
+// removed.
+TEST_F(EmbeddedTest, AFailureInsideTheShowEndsItCleanly) {
+  HostWindow host(320, 240);
+  ASSERT_TRUE(host.Ok());
+  test::WriteFile(dir / "player", std::string("\x7F" "ELF stand-in player"));
+  const std::string program = dir / "Split.scr";
+  test::WriteSaver(program, dir / "player");
+  TSaverOptions o;
+  o.ProgramFile = program;
+  o.Embedded = true;
+  o.HostWindow = host.Id();
+  o.RuntimeFolder = runtime;
+  o.MaxFrames = 100;
+  o.AfterFrame = [&](int frame) {
+    if (frame == 3) host.Resize(Surface32::kMaxSide + 100, 200);
+  };
+  TfmStndAlneScr form(o);
+  int status = -1;
+  EXPECT_NO_THROW(status = form.Run());
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(form.FramesShown(), 100);
+  EXPECT_EQ(RuntimeEntries(), 1u);  // the sound guard's lock file
+}
+
 // The real program on the display of $DISPLAY.
 class PlayerTest : public test::PlayerTest {
  protected:
