@@ -130,13 +130,14 @@ TEST(InstanceLock, RemovalOnReleaseNeverGivesTwoHolders) {
   const std::string folder = dir.Path() + "/";
   std::atomic<int> holders{0}, overlaps{0}, wins{0};
   std::vector<std::thread> racers;
-  for (int t = 0; t < 4; ++t)
+  for (int t = 0; t < 8; ++t)
     racers.emplace_back([&] {
       InstanceLock lock;
-      for (int i = 0; i < 3000; ++i) {
+      for (int i = 0; i < 4000; ++i) {
         if (lock.Acquire(folder, "G") != InstanceLock::Result::Acquired) continue;
         if (holders.fetch_add(1) != 0) overlaps.fetch_add(1);
         wins.fetch_add(1);
+        usleep(20);  // held a moment, so that a second holder would meet this one
         holders.fetch_sub(1);
         lock.ReleaseAndRemove();
       }
