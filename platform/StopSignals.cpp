@@ -1,6 +1,7 @@
 #include "platform/StopSignals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
 
 namespace qv {
@@ -26,6 +27,7 @@ void ClearStopRequest() { gStop = 0; }
 void EndByStopSignal() {
   const int sig = gStop;
   if (sig == 0) return;
+  std::fflush(nullptr);  // the default action ends the process without flushing
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigemptyset(&sa.sa_mask);

@@ -266,20 +266,7 @@ int TfmStndAlneScr::Run() {
   }
   // Whatever escapes the show ends it the normal way, session removed.
   try {
-    FormShow();
-    while (!closeAsked_) {
-      HandleEvents();
-      if (closeAsked_) break;
-      if (idleInstalled_) {
-        IdleFrame();
-      } else {
-        RenderFrame();  // no show: black, still waiting for input
-        SleepMs(kFrameSpacingMs);
-      }
-      ++frames_;
-      if (options_.AfterFrame) options_.AfterFrame(frames_);
-      if (options_.MaxFrames > 0 && frames_ >= options_.MaxFrames) Close();
-    }
+    ShowAndRunFrames();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
     exitStatus_ = 1;
@@ -287,6 +274,23 @@ int TfmStndAlneScr::Run() {
   FormClose();
   FormDestroy();
   return exitStatus_;
+}
+
+void TfmStndAlneScr::ShowAndRunFrames() {
+  FormShow();
+  while (!closeAsked_) {
+    HandleEvents();
+    if (closeAsked_) break;
+    if (idleInstalled_) {
+      IdleFrame();
+    } else {
+      RenderFrame();  // no show: black, still waiting for input
+      SleepMs(kFrameSpacingMs);
+    }
+    ++frames_;
+    if (options_.AfterFrame) options_.AfterFrame(frames_);
+    if (options_.MaxFrames > 0 && frames_ >= options_.MaxFrames) Close();
+  }
 }
 
 }  // namespace qv

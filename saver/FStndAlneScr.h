@@ -78,6 +78,7 @@ class TfmStndAlneScr {
   void FormResize(int width, int height);
   void FormDestroy();
   void HandleEvents();
+  void ShowAndRunFrames();
 
   // Sound seams, filled in by the sound layer: the sound-effect player, the
   // sound timetable and the background music, each acting only when
