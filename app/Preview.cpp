@@ -16,7 +16,7 @@ int RunPreview(const std::string& programFile, const std::string& windowArg,
                const std::string& runtimeFolder) {
   const auto id = ParseWindowId(windowArg);
   if (!id) {
-    std::fprintf(stderr, "StandAloneScr: \"%s\" is not a window id\n", windowArg.c_str());
+    std::fprintf(stderr, "StandAloneScr: %s\n", WindowIdMessage("/p", windowArg).c_str());
     return 1;
   }
   std::string error;

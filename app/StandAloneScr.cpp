@@ -2,6 +2,7 @@
 // argument and the program file's extension.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SessionBus.h"
+#include "platform/sdl/XConnectionLoss.h"
 #include "platform/sdl/XHostScreen.h"
 #include "saver/FStndAlneScr.h"
 #include "saver/uSession.h"
@@ -20,12 +24,13 @@ using namespace qv;
 
 static constexpr const char* kInstanceName = "QVStndAlneScreenSaverSemaphore";
 
-int main(int argc, char** argv) {
-  std::string program = ProgramFilePath();
-  if (program.empty()) program = argc > 0 ? argv[0] : "";
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const TStartRequest req = ChooseStartMode(args, program, std::getenv("XSCREENSAVER_WINDOW"));
+static int Fail(const std::string& message) {
+  std::fprintf(stderr, "StandAloneScr: %s\n", message.c_str());
+  return 1;
+}
 
+static int Start(const std::vector<std::string>& args, std::string program) {
+  const TStartRequest req = ChooseStartMode(args, program, std::getenv("XSCREENSAVER_WINDOW"));
   switch (req.Mode) {
     case TStartMode::None:
       return 0;
@@ -34,24 +39,27 @@ int main(int argc, char** argv) {
     default:
       break;
   }
+  PreventSessionBusLaunch();
 
-  // The guard of a show in a host window: one per window.
-  const auto hostLockName = [](uint64_t id) {
-    return std::string(kInstanceName) + "." + (id ? std::to_string(id) : std::string("root"));
-  };
-  uint64_t hostWindow = 0;
+  // A show in a host window is guarded per window: XScreenSaver runs one
+  // process per screen. The guard is keyed by display, screen and window,
+  // taken only once the window is known to exist, and its file goes with
+  // the show.
+  std::string error;
+  XHostScreen::Key host;
   std::string lockName = kInstanceName;
   if (req.Mode == TStartMode::Embedded) {
+    uint64_t id = 0;
+    if (req.HostWindowMissing) return Fail(WindowIdMessage(req.HostWindowFrom, ""));
     if (!req.HostWindow.empty()) {
-      const auto id = ParseWindowId(req.HostWindow);
-      if (!id) {
-        std::fprintf(stderr, "StandAloneScr: \"%s\" is not a window id\n", req.HostWindow.c_str());
-        return 1;
-      }
-      hostWindow = *id;
+      const auto parsed = ParseWindowId(req.HostWindow);
+      if (!parsed) return Fail(WindowIdMessage(req.HostWindowFrom, req.HostWindow));
+      id = *parsed;
     }
-    // One show per host window: XScreenSaver runs one process per monitor.
-    lockName = hostLockName(hostWindow);
+    if (!XHostScreen::Locate(id, host, error)) return Fail(error);
+    lockName += "." + host.Text();
+  } else if (req.Mode == TStartMode::Saver && !SdlScreen::DisplayUsable(error)) {
+    return Fail(error);
   }
 
   const std::string runtime = PrivateRuntimeFolder();
@@ -60,29 +68,43 @@ int main(int argc, char** argv) {
   InstallStopSignals();
 
   if (req.Mode == TStartMode::Embedded) {
-    // A show killed outright leaves its session folder behind; one whose
-    // window is gone is never reused, so it is removed here. A window that
-    // still exists keeps its folder for its next show, which reuses it.
-    TSession::RemoveStaleHostSessions(runtime, program, [&](uint64_t id) {
-      if (id == hostWindow || id == 0 || XHostScreen::WindowExists(id)) return true;
-      InstanceLock probe;
-      return probe.Acquire(runtime, hostLockName(id)) != InstanceLock::Result::Acquired;
-    });
+    guard.RemoveFileOnRelease();
+    // A show killed outright leaves its session folder (and guard file)
+    // behind; one whose window is gone is never reused, so it is removed
+    // here, under that window's guard. A window that still exists keeps
+    // its folder for its next show, which reuses it.
+    TSession::RemoveStaleHostSessions(
+        runtime, program, host.Display, [&](int screen, uint64_t id) {
+          if (id == host.Window || XHostScreen::WindowExists(id)) return true;
+          XHostScreen::Key gone{host.Display, screen, id};
+          InstanceLock probe;
+          if (probe.Acquire(runtime, std::string(kInstanceName) + "." + gone.Text()) !=
+              InstanceLock::Result::Acquired)
+            return true;
+          probe.RemoveFileOnRelease();
+          return false;
+        });
   }
+  const int lossToken = XConnectionLoss::Add([&guard] { guard.Release(); });
 
+  int status = 0;
   switch (req.Mode) {
     case TStartMode::Preview:
-      return RunPreview(program, req.SecondArg, runtime);
+      status = req.SecondArg.empty() ? Fail(WindowIdMessage("/p", ""))
+                                     : RunPreview(program, req.SecondArg, runtime);
+      break;
     case TStartMode::Saver:
     case TStartMode::Embedded: {
       TSaverOptions options;
       options.ProgramFile = program;
       options.Windowed = req.Windowed;
       options.Embedded = req.Mode == TStartMode::Embedded;
-      options.HostWindow = hostWindow;
+      options.HostWindow = host.Window;
+      options.HostKey = host.Text();
       options.RuntimeFolder = runtime;
       TfmStndAlneScr form(options);
-      return form.Run();
+      status = form.Run();
+      break;
     }
     case TStartMode::Config: {
       TConfigFormOptions options;
@@ -94,9 +116,32 @@ int main(int argc, char** argv) {
         if (const auto id = ParseWindowId(first.substr(3)); id && XHostScreen::WindowExists(*id))
           options.TransientFor = *id;
       TfmCOnfig form(std::move(options));
-      return form.Run();
+      status = form.Run();
+      break;
     }
     default:
-      return 0;
+      break;
   }
+  XConnectionLoss::Remove(lossToken);
+  return status;
+}
+
+int main(int argc, char** argv) {
+  std::string program = ProgramFilePath();
+  if (program.empty()) program = argc > 0 ? argv[0] : "";
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int status = 1;
+  // Whatever escapes a mode still ends here, after the mode's clean-up ran
+  // on the way out: one line, status 1.
+  try {
+    status = Start(args, program);
+  } catch (const std::exception& e) {
+    status = Fail(e.what());
+  } catch (...) {
+    status = Fail("unexpected failure");
+  }
+  // A show ended by a stop signal ends by that signal, so whoever started
+  // it sees why.
+  EndByStopSignal();
+  return status;
 }

@@ -2,6 +2,8 @@
 // The single-instance guard: an exclusive flock on a lock file in the
 // user's private runtime folder. The kernel drops the lock when the process
 // ends, however it ends, so a crashed run never blocks the next one.
+// Guards that come and go with their subject (one per host window) remove
+// their file on release; taking a guard copes with a file removed under it.
 #include <string>
 
 namespace qv {
@@ -21,11 +23,20 @@ class InstanceLock {
 
   // `folder` ends in '/'; an empty folder gives NoGuard.
   Result Acquire(const std::string& folder, const std::string& name);
+  // Lets go; the lock file stays for the next holder.
   void Release();
+  // Removes the lock file, then lets go. A process that opened the file
+  // just before sees on winning the lock that it is gone and takes the
+  // new one, so two holders never meet.
+  void ReleaseAndRemove();
+  // Every later release, the destructor's included, removes the file.
+  void RemoveFileOnRelease() { removeOnRelease_ = true; }
   bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
+  std::string path_;
+  bool removeOnRelease_ = false;
 };
 
 }  // namespace qv

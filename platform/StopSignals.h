@@ -6,7 +6,13 @@ namespace qv {
 
 void InstallStopSignals();
 bool StopRequested();
+// The signal that asked to stop, 0 when none came.
+int StopSignal();
 // For tests and for modes that start over.
 void ClearStopRequest();
+// Once everything is cleaned up: ends the process by the signal that asked
+// to stop, with its default action, so the parent sees that signal as the
+// cause. Returns only when no stop signal came.
+void EndByStopSignal();
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "platform/StopSignals.h"
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/XConnectionLoss.h"
 #include "platform/sdl/XHostScreen.h"
 #include "platform/sound/MixerMusic.h"
 #include "platform/sound/MixerOutputs.h"
@@ -56,6 +57,13 @@ bool TfmStndAlneScr::FormCreate() {
     exitStatus_ = 1;
     return false;
   }
+  // The X server going away ends the process inside Xlib; the session is
+  // removed first.
+  XConnectionLoss::Install();
+  connectionLossToken_ = XConnectionLoss::Add([this] {
+    if (project_) session_.DeleteProjectAndSounds(*project_);
+    session_.CleanSession();
+  });
   return true;
 }
 
@@ -71,15 +79,23 @@ void TfmStndAlneScr::FormShow() {
   CreateSoundPlayer();                             // 2
   project_ = std::make_unique<TProject>();         // 3
   try {                                            // 4
+    const std::string hostKey =
+        options_.HostKey.empty() ? std::to_string(options_.HostWindow) : options_.HostKey;
     session_.PrepareSession(options_.ProgramFile, *project_, true,
-                            options_.Embedded ? "." + std::to_string(options_.HostWindow) : "");
+                            options_.Embedded ? "." + hostKey : "");
   } catch (const std::exception& e) {
     // No session: the window stays black until it is closed.
     std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
     return;
   }
   SetSoundVolume(session_.SoundVolume);            // 5
-  settings_ = ReadSaverSettings(SettingsPathFor(options_.ProgramFile), session_.Music);  // 6
+  try {                                            // 6
+    settings_ = ReadSaverSettings(SettingsPathFor(options_.ProgramFile), session_.Music);
+  } catch (const std::exception&) {
+    // Unreadable (a folder of that name, no rights): as if missing.
+    settings_ = TSettings{};
+    settings_.Music = session_.Music;
+  }
   if (options_.Windowed) settings_.ShowClock = false;
   engine_ = std::make_unique<TAnimEngine>(clock_);  // 7
 
@@ -283,6 +299,7 @@ void TfmStndAlneScr::FormResize(int width, int height) {
 
 void TfmStndAlneScr::FormDestroy() {
   destroyed_ = true;
+  XConnectionLoss::Remove(connectionLossToken_);
   windowSurface_.Clear();
   try {
     session_.CleanSession();
@@ -316,6 +333,19 @@ int TfmStndAlneScr::Run() {
     FormDestroy();
     return exitStatus_;
   }
+  // Whatever escapes the show ends it the normal way, session removed.
+  try {
+    ShowAndRunFrames();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
+    exitStatus_ = 1;
+  }
+  FormClose();
+  FormDestroy();
+  return exitStatus_;
+}
+
+void TfmStndAlneScr::ShowAndRunFrames() {
   FormShow();
   while (!closeAsked_) {
     HandleEvents();
@@ -330,9 +360,6 @@ int TfmStndAlneScr::Run() {
     if (options_.AfterFrame) options_.AfterFrame(frames_);
     if (options_.MaxFrames > 0 && frames_ >= options_.MaxFrames) Close();
   }
-  FormClose();
-  FormDestroy();
-  return exitStatus_;
 }
 
 }  // namespace qv

@@ -37,6 +37,9 @@ struct TSaverOptions {
   // Embedded set means the root window).
   bool Embedded = false;
   uint64_t HostWindow = 0;
+  // What keeps this host window's session apart from those of other
+  // windows, screens and displays; "" uses the window id alone.
+  std::string HostKey;
   std::string RuntimeFolder;  // "" = the user's private runtime folder
   // Checks and measurements: close after this many frames (0: no limit),
   // and a call after each frame with its number (from 1).
@@ -86,6 +89,7 @@ class TfmStndAlneScr {
   void FormResize(int width, int height);
   void FormDestroy();
   void HandleEvents();
+  void ShowAndRunFrames();
 
   // The sound-effect player, the sound timetable and the background music,
   // each acting only while this show holds the sound guard.
@@ -126,6 +130,7 @@ class TfmStndAlneScr {
   bool destroyed_ = false;
   int frames_ = 0;
   int exitStatus_ = 0;
+  int connectionLossToken_ = 0;
 };
 
 }  // namespace qv

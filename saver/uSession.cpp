@@ -42,27 +42,47 @@ static void RemoveLeftovers(const std::string& folder) {
   ::closedir(dir);
 }
 
+// "<screen>.<window>", both decimal and of sensible length.
+static bool ParseScreenAndWindow(const std::string& text, int& screen, uint64_t& window) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 3 || dot + 1 >= text.size()) return false;
+  const std::string s = text.substr(0, dot), w = text.substr(dot + 1);
+  if (w.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos ||
+      w.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  screen = std::stoi(s);
+  window = std::stoull(w);
+  return true;
+}
+
 void TSession::RemoveStaleHostSessions(const std::string& runtimeFolder,
                                        const std::string& programFile,
-                                       const std::function<bool(uint64_t)>& showRuns) {
-  const std::string prefix = PathFileName(programFile) + ".";
-  if (runtimeFolder.empty() || prefix.size() < 2) return;
-  std::vector<std::pair<std::string, uint64_t>> found;
+                                       const std::string& displayKey,
+                                       const std::function<bool(int, uint64_t)>& showRuns) {
+  const std::string program = PathFileName(programFile);
+  if (runtimeFolder.empty() || program.empty() || displayKey.empty()) return;
+  const std::string prefix = program + "." + displayKey + ".";
+  struct Found {
+    std::string Name;
+    int Screen;
+    uint64_t Window;
+  };
+  std::vector<Found> found;
   if (DIR* dir = ::opendir(runtimeFolder.c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      const std::string digits = name.substr(prefix.size());
-      if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
-        continue;
-      found.emplace_back(name, std::stoull(digits));
+      int screen = 0;
+      uint64_t window = 0;
+      if (ParseScreenAndWindow(name.substr(prefix.size()), screen, window))
+        found.push_back({name, screen, window});
     }
     ::closedir(dir);
   }
   const uid_t owner = ::geteuid();
-  for (const auto& [name, id] : found) {
-    const std::string folder = runtimeFolder + name;
-    if (!IsPrivateFolder(folder, owner) || showRuns(id)) continue;
+  for (const Found& f : found) {
+    const std::string folder = runtimeFolder + f.Name;
+    if (!IsPrivateFolder(folder, owner) || showRuns(f.Screen, f.Window)) continue;
     RemoveLeftovers(folder);
     ::rmdir(folder.c_str());
   }

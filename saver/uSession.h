@@ -54,13 +54,16 @@ class TSession {
   // window does this when it closes).
   void DeleteProjectAndSounds(const TProject& project) const;
 
-  // Removes the session folders "<program file name>.<window id>" in
-  // `runtimeFolder` (ending in '/') that shows in host windows left behind
-  // when they were killed: those for which `showRuns(id)` is false. Only
-  // private folders are touched; links and other names are left alone.
+  // Removes the session folders "<program file name>.<display>.<screen>.
+  // <window>" in `runtimeFolder` (ending in '/') that shows in host windows
+  // of the display `displayKey` left behind when they were killed: those
+  // for which `showRuns(screen, window)` is false. Only private folders are
+  // touched; links and other names are left alone. Called while `showRuns`
+  // may keep the window's guard, so no show can start in that folder.
   static void RemoveStaleHostSessions(const std::string& runtimeFolder,
                                       const std::string& programFile,
-                                      const std::function<bool(uint64_t)>& showRuns);
+                                      const std::string& displayKey,
+                                      const std::function<bool(int, uint64_t)>& showRuns);
 
   std::string SessionFolder;                // ends in '/'
   std::string HeaderPath;

@@ -45,6 +45,21 @@ std::optional<uint64_t> ParseWindowId(std::string_view t) {
   return v;
 }
 
+std::string WindowIdMessage(std::string_view from, std::string_view given) {
+  const std::string f(from);
+  const bool variable = !f.empty() && f[0] != '-' && f[0] != '/';
+  const std::string forms = variable ? f + "=1234 or " + f + "=0x4a00007"
+                                     : "\"" + f + " 1234\" or \"" + f + " 0x4a00007\"";
+  const std::string expected =
+      "a window id is a decimal number or \"0x\" and hex digits, as in " + forms;
+  if (given.empty()) {
+    if (variable) return f + " is empty: " + expected;
+    return "\"" + f + "\" needs a window id as the next argument: " + expected;
+  }
+  return "\"" + std::string(given) + "\"" + (variable ? " in " + f : std::string()) +
+         " is not a window id: " + expected;
+}
+
 static bool IsOneOf(const std::string& arg, char letter) {
   const char dash[] = {'-', letter, 0};
   const char slash[] = {'/', letter, 0};
@@ -54,21 +69,25 @@ static bool IsOneOf(const std::string& arg, char letter) {
 
 // XScreenSaver's forms; anywhere in the arguments.
 static bool FindHostWindow(const std::vector<std::string>& args, const char* xssWindow,
-                           std::string& host) {
+                           TStartRequest& r) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-window-id" || a == "--window-id") {
-      host = i + 1 < args.size() ? args[i + 1] : std::string("?");
+      r.HostWindowFrom = a;
+      r.HostWindowMissing = i + 1 >= args.size() || args[i + 1].empty();
+      if (!r.HostWindowMissing) r.HostWindow = args[i + 1];
       return true;
     }
   }
   for (const std::string& a : args)
     if (a == "-root" || a == "--root") {
-      host = xssWindow ? xssWindow : "";
+      r.HostWindow = xssWindow ? xssWindow : "";
+      r.HostWindowFrom = "XSCREENSAVER_WINDOW";
       return true;
     }
   if (args.empty() && xssWindow && *xssWindow) {
-    host = xssWindow;
+    r.HostWindow = xssWindow;
+    r.HostWindowFrom = "XSCREENSAVER_WINDOW";
     return true;
   }
   return false;
@@ -78,7 +97,7 @@ TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_
                               const char* xscreensaverWindow) {
   TStartRequest r;
   r.Windowed = HasExeExtension(programPath);
-  if (FindHostWindow(args, xscreensaverWindow, r.HostWindow)) {
+  if (FindHostWindow(args, xscreensaverWindow, r)) {
     r.Mode = TStartMode::Embedded;
     r.Windowed = false;
     return r;

@@ -31,8 +31,12 @@ struct TStartRequest {
   std::string FirstArg;   // upper-cased, cut to two characters
   std::string SecondArg;  // upper-cased
   bool Windowed = false;  // the program file's extension is ".EXE"
-  // Embedded mode: the host window's id as given ("" means the root window).
+  // Embedded mode: the host window's id as given ("" means the root window),
+  // where it came from ("-window-id" as spelt, or "XSCREENSAVER_WINDOW"),
+  // and whether the option came without its value.
   std::string HostWindow;
+  std::string HostWindowFrom;
+  bool HostWindowMissing = false;
 };
 
 // `args` are the arguments after the program name; `xscreensaverWindow` is
@@ -53,5 +57,10 @@ bool HasExeExtension(std::string_view programPath);
 // A window id in decimal or, after "0x"/"0X", in hexadecimal; nothing for
 // an empty, malformed, zero or out-of-range text.
 std::optional<uint64_t> ParseWindowId(std::string_view text);
+
+// The line for a window id that is missing (`given` empty) or malformed,
+// saying which form is expected. `from` is the option that takes the id
+// ("/p", "-window-id") or the environment variable that held it.
+std::string WindowIdMessage(std::string_view from, std::string_view given);
 
 }  // namespace qv

@@ -30,3 +30,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsdl2-dev libsdl2-mixer-dev libfltk1.3-dev libx11-dev \
   libimagequant-dev libwebp-dev fonts-wine libfontconfig-dev \
   xvfb xauth x11-utils fluid-soundfont-gm >/dev/null
+# strace: the player test that checks a show starts no program (no dbus-launch).
+$SUDO apt-get install -y -qq --no-install-recommends strace >/dev/null

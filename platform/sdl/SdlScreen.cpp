@@ -3,9 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/XHostScreen.h"
+
 namespace qv {
+
+static bool DriverChosen() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  return chosen && *chosen;
+}
+
+bool SdlScreen::DisplayUsable(std::string& error) {
+  return DriverChosen() || XHostScreen::DisplayReachable(error);
+}
 
 std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string& title,
                                              std::string& error) {
@@ -16,6 +28,19 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
   // images on X11), not a texture of an OpenGL renderer, which without a
   // GPU is a software rasteriser several times slower.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // X11 only, unless the environment names a driver on purpose (tests use
+  // the dummy one): SDL would otherwise fall back to an off-screen driver
+  // and run a show nobody sees and no input can end.
+  if (!DriverChosen()) {
+    int screens = 1;
+    if (!XHostScreen::DisplayReachable(error, &screens)) return nullptr;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Full screen is the display's default screen (":0.1" is screen 1).
+    // SDL's RandR path lists the monitors of every screen and, unless the
+    // default screen has a primary monitor set, puts screen 0's first; its
+    // plain Xlib path lists the default screen alone.
+    if (screens > 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

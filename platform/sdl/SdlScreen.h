@@ -19,6 +19,9 @@ class SdlScreen final : public SaverScreen {
   static std::unique_ptr<SdlScreen> Create(bool fullScreen, const std::string& title,
                                            std::string& error);
   ~SdlScreen() override;
+  // Whether Create can be tried: an X display answers, or the environment
+  // names SDL's video driver on purpose ($SDL_VIDEODRIVER, as tests do).
+  static bool DisplayUsable(std::string& error);
 
   void Show();
   // Size of the primary display.

@@ -25,6 +25,12 @@ int RecordXError(Display*, XErrorEvent* e) {
   return 0;
 }
 
+std::string NoDisplayText() {
+  const char* name = XDisplayName(nullptr);
+  return name && *name ? "cannot open the X display \"" + std::string(name) + "\""
+                       : std::string("no X display: DISPLAY is not set");
+}
+
 // The shared-memory image calls, looked up at run time from the X
 // extension library (as SDL does), so that nothing more is linked.
 struct ShmApi {
@@ -114,7 +120,7 @@ struct XHostScreen::Impl {
 std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& error) {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
-    error = "cannot open the X display";
+    error = NoDisplayText();
     return nullptr;
   }
   XSetErrorHandler(RecordXError);
@@ -163,6 +169,63 @@ bool XHostScreen::WindowExists(uint64_t windowId) {
   const bool exists = ok && !gXError;
   XCloseDisplay(dpy);
   return exists;
+}
+
+bool XHostScreen::DisplayReachable(std::string& error, int* screens) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    error = NoDisplayText();
+    return false;
+  }
+  if (screens) *screens = ScreenCount(dpy);
+  XCloseDisplay(dpy);
+  return true;
+}
+
+std::string XHostScreen::Key::Text() const {
+  return Display + "." + std::to_string(Screen) + "." + std::to_string(Window);
+}
+
+std::string XHostScreen::DisplayKey(const std::string& name) {
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos) return "";
+  std::string host = name.substr(0, colon);
+  const size_t dot = name.find('.', colon);
+  const std::string number = name.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return "";
+  // ":1", "unix:1" and "/tmp/.X11-unix/X1"-style local names are one display.
+  if (host == "unix" || (!host.empty() && host[0] == '/')) host.clear();
+  for (char& c : host)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
+      c = '_';
+  return host.empty() ? number : host + "_" + number;
+}
+
+bool XHostScreen::Locate(uint64_t windowId, Key& key, std::string& error) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    error = NoDisplayText();
+    return false;
+  }
+  XSetErrorHandler(RecordXError);
+  const Window win = windowId ? static_cast<Window>(windowId) : DefaultRootWindow(dpy);
+  gXError = 0;
+  XWindowAttributes a{};
+  const Status ok = XGetWindowAttributes(dpy, win, &a);
+  XSync(dpy, False);
+  if (!ok || gXError || !a.screen) {
+    char text[64];
+    std::snprintf(text, sizeof text, "no window with id 0x%lx", static_cast<unsigned long>(win));
+    error = text;
+    XCloseDisplay(dpy);
+    return false;
+  }
+  key.Display = DisplayKey(DisplayString(dpy));
+  if (key.Display.empty()) key.Display = "0";
+  key.Screen = XScreenNumberOfScreen(a.screen);
+  key.Window = win;
+  XCloseDisplay(dpy);
+  return true;
 }
 
 XHostScreen::~XHostScreen() {

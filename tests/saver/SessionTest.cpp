@@ -4,7 +4,10 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "Container.h"
 #include "support/TempDir.h"
@@ -100,6 +103,48 @@ TEST(InstanceLock, SecondHolderIsTurnedAwayUntilTheFirstLetsGo) {
   EXPECT_EQ(second.Acquire(folder, "QVStndAlneScreenSaverSemaphore"), InstanceLock::Result::Acquired);
   EXPECT_EQ(InstanceLock().Acquire("", "x"), InstanceLock::Result::NoGuard);
   EXPECT_EQ(InstanceLock().Acquire(dir / "missing/", "x"), InstanceLock::Result::NoGuard);
+}
+
+TEST(InstanceLock, ARemovedGuardLeavesNoFileAndIsTakenAgain) {
+  TempDir dir;
+  const std::string folder = dir.Path() + "/";
+  const std::string path = folder + "QVStndAlneScreenSaverSemaphore.1.0.42";
+  InstanceLock first, second;
+  ASSERT_EQ(first.Acquire(folder, "QVStndAlneScreenSaverSemaphore.1.0.42"),
+            InstanceLock::Result::Acquired);
+  first.ReleaseAndRemove();
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(first.Held());
+  EXPECT_EQ(second.Acquire(folder, "QVStndAlneScreenSaverSemaphore.1.0.42"),
+            InstanceLock::Result::Acquired);
+  EXPECT_TRUE(Exists(path));
+  // Letting go without removal keeps the file.
+  second.Release();
+  EXPECT_TRUE(Exists(path));
+}
+
+// Holders that remove the file as they let go, racing for one name: at no
+// time do two of them hold the guard.
+TEST(InstanceLock, RemovalOnReleaseNeverGivesTwoHolders) {
+  TempDir dir;
+  const std::string folder = dir.Path() + "/";
+  std::atomic<int> holders{0}, overlaps{0}, wins{0};
+  std::vector<std::thread> racers;
+  for (int t = 0; t < 8; ++t)
+    racers.emplace_back([&] {
+      InstanceLock lock;
+      for (int i = 0; i < 4000; ++i) {
+        if (lock.Acquire(folder, "G") != InstanceLock::Result::Acquired) continue;
+        if (holders.fetch_add(1) != 0) overlaps.fetch_add(1);
+        wins.fetch_add(1);
+        usleep(20);  // held a moment, so that a second holder would meet this one
+        holders.fetch_sub(1);
+        lock.ReleaseAndRemove();
+      }
+    });
+  for (std::thread& r : racers) r.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_GT(wins.load(), 0);
 }
 
 TEST(InstanceLock, ALockHeldByAKilledProcessIsFree) {
@@ -302,14 +347,17 @@ TEST_F(SessionTest, HostWindowSessionsOfKilledShowsAreRemoved) {
     bool Stays;
   };
   const Case cases[] = {
-      {"Ocean Waves.scr.11", false, false},
-      {"Ocean Waves.scr.0", false, false},     // the root window's show
-      {"Ocean Waves.scr.12", true, true},      // still running
-      {"Ocean Waves.scr.x1", false, true},     // not a window id
-      {"Ocean Waves.scr.", false, true},
-      {"Ocean Waves.scr.13a", false, true},
-      {"Other.scr.14", false, true},           // another program's
-      {"Ocean Waves.scr", false, true},        // the full-screen show's own
+      {"Ocean Waves.scr.3.0.11", false, false},
+      {"Ocean Waves.scr.3.1.1000", false, false},  // the second screen's root window
+      {"Ocean Waves.scr.3.0.12", true, true},      // still running
+      {"Ocean Waves.scr.3.0.x1", false, true},     // not a window id
+      {"Ocean Waves.scr.3.0.", false, true},
+      {"Ocean Waves.scr.3.11", false, true},       // no screen
+      {"Ocean Waves.scr.3.0.13a", false, true},
+      {"Ocean Waves.scr.4.0.11", false, true},     // another display's
+      {"Ocean Waves.scr.h_3.0.11", false, true},
+      {"Other.scr.3.0.14", false, true},           // another program's
+      {"Ocean Waves.scr", false, true},            // the full-screen show's own
   };
   for (const Case& c : cases) {
     ASSERT_EQ(mkdir((runtime + c.Name).c_str(), 0700), 0) << c.Name;
@@ -319,11 +367,12 @@ TEST_F(SessionTest, HostWindowSessionsOfKilledShowsAreRemoved) {
   const std::string elsewhere = dir / "elsewhere";
   ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
   WriteFile(elsewhere + "/keep", "theirs");
-  ASSERT_EQ(symlink(elsewhere.c_str(), (runtime + "Ocean Waves.scr.15").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), (runtime + "Ocean Waves.scr.3.0.15").c_str()), 0);
 
   std::vector<uint64_t> asked;
-  TSession::RemoveStaleHostSessions(runtime, program, [&](uint64_t id) {
+  TSession::RemoveStaleHostSessions(runtime, program, "3", [&](int screen, uint64_t id) {
     asked.push_back(id);
+    EXPECT_EQ(screen, id == 1000 ? 1 : 0);
     return id == 12;
   });
   for (const Case& c : cases) EXPECT_EQ(Exists(runtime + c.Name), c.Stays) << c.Name;

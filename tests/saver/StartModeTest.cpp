@@ -73,7 +73,7 @@ TEST(StartMode, HostWindowComesFromTheArgumentOrTheEnvironment) {
       {{"-root"}, nullptr, TStartMode::Embedded, ""},  // the root window
       {{"-root"}, "0x2a00007", TStartMode::Embedded, "0x2a00007"},
       {{"-window-id", "123"}, "0x2a00007", TStartMode::Embedded, "123"},
-      {{"-window-id"}, nullptr, TStartMode::Embedded, "?"},  // missing id: refused later
+      {{"-window-id"}, nullptr, TStartMode::Embedded, ""},  // missing id: refused later
       {{}, "4194305", TStartMode::Embedded, "4194305"},
       {{}, "", TStartMode::Config, ""},
       {{"/s"}, "4194305", TStartMode::Saver, ""},
@@ -83,6 +83,34 @@ TEST(StartMode, HostWindowComesFromTheArgumentOrTheEnvironment) {
     EXPECT_EQ(r.Mode, c.Mode) << (c.Args.empty() ? "(none)" : c.Args[0]);
     EXPECT_EQ(r.HostWindow, c.Host);
   }
+  // A missing value is told apart from the root window.
+  EXPECT_TRUE(ChooseStartMode({"-window-id"}, "/x/a.scr", nullptr).HostWindowMissing);
+  EXPECT_FALSE(ChooseStartMode({"-root"}, "/x/a.scr", nullptr).HostWindowMissing);
+  EXPECT_EQ(ChooseStartMode({"-root"}, "/x/a.scr", "1").HostWindowFrom, "XSCREENSAVER_WINDOW");
+}
+
+// Bad or missing ids are answered with the form that is expected, never
+// with an empty or made-up value.
+TEST(StartMode, WindowIdMessagesSayWhatFormIsExpected) {
+  struct Case {
+    const char* From;
+    const char* Given;
+    const char* Want;
+  };
+  const Case cases[] = {
+      {"/p", "", "\"/p\" needs a window id as the next argument: a window id is a decimal number "
+                 "or \"0x\" and hex digits, as in \"/p 1234\" or \"/p 0x4a00007\""},
+      {"-window-id", "", "\"-window-id\" needs a window id as the next argument: a window id is a "
+                         "decimal number or \"0x\" and hex digits, as in \"-window-id 1234\" or "
+                         "\"-window-id 0x4a00007\""},
+      {"-window-id", "12ab", "\"12ab\" is not a window id: a window id is a decimal number or "
+                             "\"0x\" and hex digits, as in \"-window-id 1234\" or "
+                             "\"-window-id 0x4a00007\""},
+      {"XSCREENSAVER_WINDOW", "junk",
+       "\"junk\" in XSCREENSAVER_WINDOW is not a window id: a window id is a decimal number or "
+       "\"0x\" and hex digits, as in XSCREENSAVER_WINDOW=1234 or XSCREENSAVER_WINDOW=0x4a00007"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowIdMessage(c.From, c.Given), c.Want) << c.Given;
 }
 
 TEST(StartMode, WindowIdsParseInDecimalAndHex) {

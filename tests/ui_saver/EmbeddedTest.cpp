@@ -1,74 +1,16 @@
 // The show inside a window that someone else owns (XScreenSaver, preview),
 // under a real X server: skipped when DISPLAY is not set.
-#include <gtest/gtest.h>
-// Xlib's macros (None, Bool, Status) come after the test framework's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-
-#include "Scene.h"
-#include "support/TempDir.h"
+// The player's headers come before Xlib's macros (None, Status).
+#include "platform/sdl/XHostScreen.h"
 #include "saver/FStndAlneScr.h"
+#include "Player.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A plain window of the test's own, mapped and ready.
-class HostWindow {
- public:
-  HostWindow(int w, int h) {
-    dpy_ = XOpenDisplay(nullptr);
-    if (!dpy_) return;
-    // Backing store keeps what was drawn even where another test's window
-    // covers this one (tests run side by side on one server).
-    XSetWindowAttributes a{};
-    a.backing_store = Always;
-    a.background_pixel = WhitePixel(dpy_, DefaultScreen(dpy_));
-    win_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, w, h, 0, CopyFromParent,
-                         InputOutput, CopyFromParent, CWBackingStore | CWBackPixel, &a);
-    XSelectInput(dpy_, win_, StructureNotifyMask);
-    XMapWindow(dpy_, win_);
-    XEvent e;
-    do XNextEvent(dpy_, &e);
-    while (e.type != MapNotify);
-    XSync(dpy_, False);
-  }
-  ~HostWindow() {
-    if (!dpy_) return;
-    XDestroyWindow(dpy_, win_);
-    XCloseDisplay(dpy_);
-  }
-  bool Ok() const { return dpy_ != nullptr; }
-  unsigned long Id() const { return win_; }
-  void Resize(int w, int h) {
-    XResizeWindow(dpy_, win_, w, h);
-    XSync(dpy_, False);
-  }
-  // The window's pixels, read by the test's own connection.
-  void Clear() {
-    XClearWindow(dpy_, win_);
-    XSync(dpy_, False);
-  }
-  uint32_t Pixel(int x, int y) {
-    XImage* img = XGetImage(dpy_, win_, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0xDEADBEEF;
-    const uint32_t v = static_cast<uint32_t>(XGetPixel(img, 0, 0)) | 0xFF000000u;
-    XDestroyImage(img);
-    return v;
-  }
-
- private:
-  Display* dpy_ = nullptr;
-  Window win_ = 0;
-};
+using test::HostWindow;
 
 class EmbeddedTest : public ::testing::Test {
  protected:
@@ -146,37 +88,44 @@ TEST_F(EmbeddedTest, ShowDrawsTheSceneIntoTheHostAndFollowsItsSize) {
   EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
 }
 
-// The real program, packed as a saver from the built player.
-class PlayerTest : public EmbeddedTest {
+// A failure that escapes the show (here a host window grown past the
+// picture size limits) ends it like a close: one line, status 1, session
+// removed.
+TEST_F(EmbeddedTest, AFailureInsideTheShowEndsItCleanly) {
+  HostWindow host(320, 240);
+  ASSERT_TRUE(host.Ok());
+  test::WriteFile(dir / "player", std::string("\x7F" "ELF stand-in player"));
+  const std::string program = dir / "Split.scr";
+  test::WriteSaver(program, dir / "player");
+  TSaverOptions o;
+  o.ProgramFile = program;
+  o.Embedded = true;
+  o.HostWindow = host.Id();
+  o.RuntimeFolder = runtime;
+  o.MaxFrames = 100;
+  o.AfterFrame = [&](int frame) {
+    if (frame == 3) host.Resize(Surface32::kMaxSide + 100, 200);
+  };
+  TfmStndAlneScr form(o);
+  int status = -1;
+  EXPECT_NO_THROW(status = form.Run());
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(form.FramesShown(), 100);
+  EXPECT_EQ(RuntimeEntries(), 1u);  // the sound guard's lock file
+}
+
+// The real program on the display of $DISPLAY.
+class PlayerTest : public test::PlayerTest {
  protected:
   void SetUp() override {
-    EmbeddedTest::SetUp();
-    if (IsSkipped()) return;
-    const std::string player = std::string(QV_BINARY_DIR) + "/StandAloneScr";
-    if (!fs::exists(player)) GTEST_SKIP() << "StandAloneScr is not built";
-    program = dir / "Split.scr";
-    test::WriteSaver(program, player);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    test::PlayerTest::SetUp();
   }
-  // Starts the saver with `args`; XDG_RUNTIME_DIR points at the test's folder.
-  pid_t Start(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-      unsetenv("XSCREENSAVER_WINDOW");
-      std::vector<char*> argv{program.data()};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    return pid;
+  // The session folder of a show in window `id` on screen 0 of $DISPLAY.
+  std::string SessionOf(unsigned long id) const {
+    return runtime + "Split.scr." + XHostScreen::DisplayKey(std::getenv("DISPLAY")) + ".0." +
+           std::to_string(id);
   }
-  int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string program;
 };
 
 TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnStopSignals) {
@@ -191,15 +140,16 @@ TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnStopSignals) {
     }
     EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
     EXPECT_TRUE(test::Near(host.Pixel(310, 100), test::kBlue));
-    EXPECT_TRUE(fs::exists(runtime + "Split.scr." + std::to_string(host.Id())));
+    EXPECT_TRUE(fs::exists(SessionOf(host.Id())));
     // A second show for the same window is turned away at once.
     EXPECT_EQ(Wait(Start({"-window-id", std::to_string(host.Id())})), 0);
     kill(pid, sig);
-    EXPECT_EQ(Wait(pid), 0) << "signal " << sig;
-    // The session is gone; only the lock files (the window's guard and the
-    // sound guard) stay.
-    EXPECT_EQ(RuntimeEntries(), 2u) << "signal " << sig;
-    EXPECT_TRUE(fs::exists(runtime + "QVStndAlneScreenSaverSemaphore.sound"));
+    // Ended by that signal, after the clean-up.
+    EXPECT_EQ(Wait(pid), 128 + sig) << "signal " << sig;
+    // The session and the window's guard are gone; only the sound guard's
+    // lock file stays.
+    EXPECT_EQ(RuntimeEntries(), std::vector<std::string>{"QVStndAlneScreenSaverSemaphore.sound"})
+        << "signal " << sig;
     // Black again for the next round.
     host.Clear();
   }
@@ -216,8 +166,8 @@ TEST_F(PlayerTest, SessionsOfShowsWhoseWindowIsGoneAreRemoved) {
     ASSERT_TRUE(gone.Ok());
     goneId = gone.Id();
   }
-  const std::string stale = runtime + "Split.scr." + std::to_string(goneId);
-  const std::string waiting = runtime + "Split.scr." + std::to_string(idle.Id());
+  const std::string stale = SessionOf(goneId);
+  const std::string waiting = SessionOf(idle.Id());
   for (const std::string& f : {stale, waiting}) {
     ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
     test::WriteFile(f + "/obj0.gif", "left by a killed show");
@@ -230,7 +180,7 @@ TEST_F(PlayerTest, SessionsOfShowsWhoseWindowIsGoneAreRemoved) {
   }
   EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
   kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(waiting + "/obj0.gif"));
 }

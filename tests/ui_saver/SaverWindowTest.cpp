@@ -89,6 +89,18 @@ TEST_F(SaverWindowTest, UnstretchedSceneIsCentredOnBlack) {
   EXPECT_EQ(shot.Pixel(x0 + 10, y0 - 1) & 0xFFFFFF, 0u);
 }
 
+// A folder (or an unreadable file) where the settings file goes reads as
+// no settings file: the defaults, and a normal show.
+TEST_F(SaverWindowTest, UnreadableSettingsMeanDefaults) {
+  ASSERT_EQ(mkdir((dir / "Split.ini").c_str(), 0700), 0);
+  TSaverOptions o = Options(false, 5);
+  TfmStndAlneScr form(o);
+  EXPECT_EQ(form.Run(), 0);
+  EXPECT_EQ(form.FramesShown(), 5);
+  EXPECT_EQ(form.Settings(), ReadSaverSettings(dir / "none.ini", false));
+  EXPECT_EQ(RuntimeEntries(), 0u);
+}
+
 void PushMotion(int x, int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
