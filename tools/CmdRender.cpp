@@ -234,7 +234,7 @@ int Render(int argc, char** argv) {
     written = 1;
   }
   const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
-  if (audio && !audio->Write(audioOut, audioMs)) return 1;
+  if (audio) audio->Write(audioOut, audioMs);
   if (session) {
     try {
       session->CleanSession();
