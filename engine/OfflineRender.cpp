@@ -1,9 +1,31 @@
 #include "engine/OfflineRender.h"
 
+#include <algorithm>
+
 #include "engine/uAnimEngine.h"
 #include "engine/uResizer.h"
 
 namespace qv {
+
+namespace {
+
+constexpr uint64_t kStepMs = TAnimObjects::kOfflineStepMs;
+
+// Moves show time `elapsed` (and the clock with it) on by `ms`, stopping at
+// each object step mark on the way to step every object, in list order.
+void AdvanceShowTime(VirtualClock& clock, TAnimObjects& objects, uint64_t& elapsed,
+                     uint64_t ms) {
+  const uint64_t end = elapsed + ms;
+  for (uint64_t mark = (elapsed / kStepMs + 1) * kStepMs; mark <= end; mark += kStepMs) {
+    clock.Advance(static_cast<uint32_t>(mark - elapsed));
+    elapsed = mark;
+    for (auto& object : objects) object->OfflineTick();
+  }
+  clock.Advance(static_cast<uint32_t>(end - elapsed));
+  elapsed = end;
+}
+
+}  // namespace
 
 void RenderScene(TProject& project, const RenderOptions& options,
                  const std::function<void(int, const Surface32&)>& sink) {
@@ -14,8 +36,7 @@ void RenderScene(TProject& project, const RenderOptions& options,
 
   VirtualClock clock;
   clock.SetTimeOfDay(options.Time);
-  // Objects step on the same virtual clock, on this thread, one step per
-  // 5 virtual milliseconds between the frames.
+  // Objects step on the same virtual clock, on this thread.
   project.Objects.SetClock(clock);
   project.Objects.SetOffline(true);
   project.Objects.SetSeedSalt(options.Seed);
@@ -38,10 +59,17 @@ void RenderScene(TProject& project, const RenderOptions& options,
     canvas.CopyFrom(frame, x, y);
     sink(index, canvas);
   };
+  uint64_t elapsed = 0;
+  auto next = [&](uint64_t ms) {
+    AdvanceShowTime(clock, project.Objects, elapsed, ms);
+    engine.NextFrame();
+  };
+  // Up to the start at the pace of the render, the last step shorter.
+  const uint64_t pace = options.DtMs > 0 ? options.DtMs : options.FromMs;
+  while (elapsed < options.FromMs) next(std::min(pace, options.FromMs - elapsed));
   emit(0);
   for (int i = 1; i <= options.Frames; ++i) {
-    project.Objects.AdvanceOffline(clock, options.DtMs);
-    engine.NextFrame();
+    next(options.DtMs);
     emit(i);
   }
 }

@@ -12,8 +12,9 @@
 namespace qv {
 
 struct RenderOptions {
-  int Frames = 0;          // NextFrame calls after Prepare
+  int Frames = 0;          // frames handed out after the first
   uint32_t DtMs = 32;      // virtual time between frames
+  uint64_t FromMs = 0;     // show time of the first frame handed out
   uint64_t Seed = 1;       // the engine's random source
   int Width = 0;           // screen size; 0 x 0: the scene's own size
   int Height = 0;
@@ -26,10 +27,14 @@ struct RenderOptions {
 };
 
 // Sets the project's speed, scales it when Stretch and a screen size are
-// given, then runs SetProject, Prepare, SetWeather and Frames x NextFrame.
-// `sink` gets frame 0 (right after Prepare) and frames 1..Frames. With a
-// screen size the frame is placed on a black screen as the saver shows it:
-// at (0, 0) when stretched without proportions, centred otherwise.
+// given, then runs SetProject, Prepare, SetWeather and NextFrame after each
+// DtMs of virtual time. Each frame ends exactly DtMs after the one before;
+// the objects step at every 5 ms mark of show time inside it.
+// `sink` gets frame 0 (right after Prepare, or the frame at FromMs) and
+// frames 1..Frames. The frames before FromMs are composed at the same pace
+// but not handed out, so a later start shows what a full run shows then.
+// With a screen size the frame is placed on a black screen as the saver
+// shows it: at (0, 0) when stretched without proportions, centred otherwise.
 void RenderScene(TProject& project, const RenderOptions& options,
                  const std::function<void(int index, const Surface32& frame)>& sink);
 

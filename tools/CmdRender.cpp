@@ -11,31 +11,38 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/OfflineRender.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
+#include "platform/WebpEncoder.h"
 #include "saver/uSession.h"
 #include "tools/Commands.h"
 #include "tools/RenderAudio.h"
+#include "tools/RenderProgress.h"
 
 namespace qvtool {
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qvtool render FILE --frames N [--dt MS] [--out PATH] [--seed S]\n"
-    "                    [--size WxH] [--stretch] [--proportional] [--speed PERCENT]\n"
-    "                    [--clock CORNER --time HH:MM:SS] [--no-weather] [--audio OUT.wav]\n"
+    "usage: qvtool render FILE --frames N [--dt MS] [--from SECONDS] [--out PATH]\n"
+    "                    [--quality Q] [--seed S] [--size WxH] [--stretch] [--proportional]\n"
+    "                    [--speed PERCENT] [--clock CORNER --time HH:MM:SS] [--no-weather]\n"
+    "                    [--audio OUT.wav]\n"
     "  FILE   a saver (its container is extracted to a private temporary folder)\n"
     "         or a project file\n"
-    "  PATH   NAME.png: the last frame (with --frames 0 the frame after Prepare);\n"
+    "  PATH   NAME.png: the last frame (with --frames 0 the first frame);\n"
     "         a name holding %d and ending in .png: every frame, %d its number;\n"
-    "         NAME.gif: an animated GIF of all frames. Default render.png\n"
+    "         NAME.gif: an animated GIF of all frames;\n"
+    "         NAME.webp: an animated WebP, lossless or lossy at --quality 0..100.\n"
+    "         Default render.png\n"
+    "  --from the show time of the first frame, in seconds (to 1/1000)\n"
     "  OUT.wav what the sound timetable and the music would play over the\n"
-    "         rendered time (frames x dt), 44.1 kHz stereo\n";
+    "         rendered time (frames x dt) from the show's start, 44.1 kHz stereo\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qvtool render: %s\n", message.c_str());
@@ -66,6 +73,21 @@ bool ParseTime(std::string_view text, qv::TimeOfDay& t) {
   return ParseNumber(text.substr(0, 2), 0, 23, t.Hour) &&
          ParseNumber(text.substr(3, 2), 0, 59, t.Minute) &&
          ParseNumber(text.substr(6, 2), 0, 59, t.Second);
+}
+
+// Seconds with up to three decimals, at most a day, as milliseconds.
+bool ParseSeconds(std::string_view text, uint64_t& ms) {
+  const size_t dot = text.find('.');
+  uint64_t whole = 0, fraction = 0;
+  if (!ParseNumber(text.substr(0, dot), uint64_t{0}, uint64_t{86400}, whole)) return false;
+  if (dot != std::string_view::npos) {
+    const std::string_view digits = text.substr(dot + 1);
+    if (digits.empty() || digits.size() > 3 || !ParseNumber(digits, uint64_t{0}, uint64_t{999}, fraction))
+      return false;
+    for (size_t i = digits.size(); i < 3; ++i) fraction *= 10;
+  }
+  ms = whole * 1000 + fraction;
+  return ms <= 86400000;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
@@ -100,6 +122,57 @@ class TempFolder {
   std::string path_;
 };
 
+// A project as the render uses it: a saver's entries are extracted once,
+// into a private folder that lives as long as the projects made from them.
+class SceneSource {
+ public:
+  // `withSound`: a saver's sounds and music are extracted too.
+  SceneSource(std::string file, bool withSound) : file_(std::move(file)), withSound_(withSound) {}
+  ~SceneSource() {
+    if (!session_) return;
+    try {
+      session_->CleanSession();
+    } catch (const std::exception&) {
+      // The temporary folder goes with everything in it below.
+    }
+  }
+  SceneSource(const SceneSource&) = delete;
+  SceneSource& operator=(const SceneSource&) = delete;
+
+  // A freshly loaded project; throws std::runtime_error with the reason.
+  std::unique_ptr<qv::TProject> Load() {
+    auto project = std::make_unique<qv::TProject>();
+    int64_t offset = 0;
+    int32_t count = 0;
+    if (session_) {
+      project->Load(session_->ProjectPath);
+      session_->RewriteReferences(*project);
+    } else if (qv::LocateResources(file_, offset, count)) {
+      temp_ = std::make_unique<TempFolder>();
+      session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
+      session_->PrepareSession(file_, *project, withSound_);
+      if (session_->ProjectPath.empty())
+        throw std::runtime_error(file_ + ": the saver names no project entry");
+    } else if (!project->Load(file_)) {
+      throw std::runtime_error(file_ + ": not a saver, and not a project file: " +
+                               project->LastError());
+    }
+    if (project->Background.Empty()) throw std::runtime_error(file_ + ": the scene has no background");
+    return project;
+  }
+  // The saver's session once Load has run; null for a project file.
+  const qv::TSession* Session() const { return session_.get(); }
+
+ private:
+  std::string file_;
+  bool withSound_;
+  // Declared first so that it goes last, after the session that uses it.
+  std::unique_ptr<TempFolder> temp_;
+  std::unique_ptr<qv::TSession> session_;
+};
+
+enum class Output { LastPng, EveryPng, Gif, Webp };
+
 }  // namespace
 
 // qvtool render FILE --frames N [options]
@@ -107,6 +180,8 @@ int Render(int argc, char** argv) {
   qv::RenderOptions options;
   std::string file, out = "render.png", audioOut;
   bool haveFrames = false, haveSize = false;
+  int quality = qv::WebpEncoder::kLossless;
+  bool haveQuality = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -123,10 +198,17 @@ int Render(int argc, char** argv) {
     } else if (arg == "--dt") {
       const auto v = value();
       if (!v || !ParseNumber(*v, 0u, 3600000u, options.DtMs)) return bad("0 to 3600000 ms");
+    } else if (arg == "--from") {
+      const auto v = value();
+      if (!v || !ParseSeconds(*v, options.FromMs)) return bad("0 to 86400 seconds, like 12.5");
     } else if (arg == "--out") {
       const auto v = value();
       if (!v || v->empty()) return bad("a path");
       out = std::string(*v);
+    } else if (arg == "--quality") {
+      const auto v = value();
+      if (!v || !ParseNumber(*v, 0, 100, quality)) return bad("0 to 100");
+      haveQuality = true;
     } else if (arg == "--seed") {
       const auto v = value();
       if (!v || !ParseNumber(*v, uint64_t{0}, UINT64_MAX, options.Seed)) return bad("a number");
@@ -172,76 +254,102 @@ int Render(int argc, char** argv) {
   // 10 minutes of 44.1 kHz stereo is 106 MB of samples.
   if (!audioOut.empty() && uint64_t(options.Frames) * options.DtMs > 600000)
     return Fail("--audio covers at most 10 minutes (frames x dt)");
+  if (!audioOut.empty() && options.FromMs > 0)
+    return Fail("--audio starts with the show; leave out --from");
 
   const size_t mark = out.find("%d");
-  const bool everyFrame = mark != std::string::npos;
-  const bool gif = !everyFrame && EndsWith(out, ".gif");
-  if (!EndsWith(out, ".png") && !gif) return Fail("--out must end in .png or .gif");
+  Output kind = Output::LastPng;
+  if (mark != std::string::npos && EndsWith(out, ".png"))
+    kind = Output::EveryPng;
+  else if (mark == std::string::npos && EndsWith(out, ".gif"))
+    kind = Output::Gif;
+  else if (mark == std::string::npos && EndsWith(out, ".webp"))
+    kind = Output::Webp;
+  else if (mark != std::string::npos || !EndsWith(out, ".png"))
+    return Fail("--out must end in .png, .gif or .webp (%d only in .png names)");
+  if (haveQuality && kind != Output::Webp) return Fail("--quality is for .webp output");
 
-  // A saver: its entries go to a private folder that lives as long as the
-  // project uses them. Anything else is read as a project file.
-  // Declared first so that it goes last, after the project that uses it.
-  std::unique_ptr<TempFolder> temp;
-  std::unique_ptr<qv::TSession> session;
-  auto project = std::make_unique<qv::TProject>();
-  int64_t offset = 0;
-  int32_t count = 0;
-  if (qv::LocateResources(file, offset, count)) {
-    temp = std::make_unique<TempFolder>();
-    session = std::make_unique<qv::TSession>(temp->Path() + "/");
-    session->PrepareSession(file, *project, !audioOut.empty());
-    if (session->ProjectPath.empty()) return Fail(file + ": the saver names no project entry");
-  } else if (!project->Load(file)) {
-    return Fail(file + ": not a saver, and not a project file: " + project->LastError());
+  std::unique_ptr<SceneSource> source;
+  std::unique_ptr<qv::TProject> project;
+  try {
+    source = std::make_unique<SceneSource>(file, !audioOut.empty());
+    project = source->Load();
+  } catch (const std::runtime_error& e) {
+    return Fail(e.what());
   }
-  if (project->Background.Empty()) return Fail(file + ": the scene has no background");
+
+  // Frame 0 is written only when it is the only frame.
+  auto wanted = [&](int index) { return index > 0 || options.Frames == 0; };
+  const int count = options.Frames > 0 ? options.Frames : 1;
+  RenderProgress progress(kind == Output::Gif ? 2 * count : count);
+  std::unique_ptr<qv::GifEncoder> gifOut;
+  if (kind == Output::Gif) {
+    // A first pass over the animation finds the colours for one palette.
+    // The same options give the same frames, so the second pass matches.
+    progress.Stage("colours");
+    qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
+      if (!wanted(index)) return;
+      if (!gifOut)
+        gifOut = std::make_unique<qv::GifEncoder>(out, frame.Width(), frame.Height(),
+                                                  int(options.DtMs));
+      gifOut->AddToPalette(frame);
+      progress.FrameDone();
+    });
+    project.reset();
+    project = source->Load();
+    progress.Stage("frames");
+  }
 
   std::unique_ptr<RenderAudio> audio;
   if (!audioOut.empty()) {
+    const qv::TSession* session = source->Session();
     const bool music = session && session->Music;
     audio = std::make_unique<RenderAudio>(
         *project, session ? session->SoundVolume : 100, music ? session->MusicPath : "",
         session ? session->MusicVolume : 100, options.Seed, options.DtMs);
   }
 
-  std::unique_ptr<qv::GifEncoder> gifOut;
+  std::unique_ptr<qv::WebpEncoder> webpOut;
   qv::Surface32 last;
   int written = 0, width = 0, height = 0;
   qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
     width = frame.Width();
     height = frame.Height();
     if (audio) audio->Frame(index);
-    const bool wanted = index > 0 || options.Frames == 0;
-    if (!wanted) return;
-    if (everyFrame) {
-      std::string path = out;
-      path.replace(mark, 2, std::to_string(index));
-      qv::PngEncoder::Save(frame, path);
-      ++written;
-    } else if (gif) {
-      if (!gifOut)
-        gifOut = std::make_unique<qv::GifEncoder>(out, frame.Width(), frame.Height(),
-                                                  int(options.DtMs));
-      gifOut->AddFrame(frame);
-      ++written;
-    } else if (index == options.Frames) {
-      last = frame;
+    if (!wanted(index)) return;
+    switch (kind) {
+      case Output::EveryPng: {
+        std::string path = out;
+        path.replace(mark, 2, std::to_string(index));
+        qv::PngEncoder::Save(frame, path);
+        break;
+      }
+      case Output::Gif:
+        gifOut->AddFrame(frame);
+        break;
+      case Output::Webp:
+        if (!webpOut)
+          webpOut = std::make_unique<qv::WebpEncoder>(out, frame.Width(), frame.Height(),
+                                                      int(options.DtMs), quality);
+        webpOut->AddFrame(frame);
+        break;
+      case Output::LastPng:
+        if (index == options.Frames) last = frame;
+        break;
     }
+    ++written;
+    progress.FrameDone();
   });
   if (gifOut) gifOut->Finish();
-  if (!everyFrame && !gif) {
+  if (webpOut) webpOut->Finish();
+  if (kind == Output::LastPng) {
     qv::PngEncoder::Save(last, out);
     written = 1;
   }
   const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
   if (audio) audio->Write(audioOut, audioMs);
-  if (session) {
-    try {
-      session->CleanSession();
-    } catch (const std::exception&) {
-      // The temporary folder goes with everything in it below.
-    }
-  }
+  project.reset();
+  source.reset();
   std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
   if (audio)

@@ -3,15 +3,22 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/demux.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
+#include "platform/WebpEncoder.h"
 
 namespace qv::test {
 namespace {
@@ -60,57 +67,239 @@ TEST(EncoderTest, PngRefusesEmptyPicturesAndBadPaths) {
   EXPECT_THROW(PngEncoder::Save(SmallFrame(), "/nonexistent-dir/x.png"), std::runtime_error);
 }
 
-TEST(EncoderTest, GifHoldsEveryFrameWithDelayAndEndlessLoop) {
-  const std::string path = TempPath("anim.gif");
-  Surface32 a = SmallFrame();
-  Surface32 b(5, 3, 0xFF0000FF);
-  b.SetPixel(2, 1, 0xFFFFFF00);
-  {
-    GifEncoder gif(path, 5, 3, 32);
-    gif.AddFrame(a);
-    gif.AddFrame(b);
-    gif.AddFrame(a);
-    EXPECT_THROW(gif.AddFrame(Surface32(4, 3)), std::invalid_argument);
-    gif.Finish();
-  }
+// A GIF as a viewer shows it: every frame drawn over the one before.
+struct ShownGif {
+  std::vector<Surface32> Frames;
+  std::vector<GifImageDesc> Rects;
+  std::vector<bool> OwnPalette;
+  bool Loops = false;
+  int Delay = -1;  // of the last frame, centiseconds
+};
+
+ShownGif ShowGif(const std::string& path) {
+  ShownGif out;
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  EXPECT_EQ(gif->SWidth, 5);
-  EXPECT_EQ(gif->SHeight, 3);
-  ASSERT_EQ(gif->ImageCount, 3);
-  // Extensions before the first image are kept with that image.
-  bool loops = false;
+  if (!gif) return out;
+  if (DGifSlurp(gif) != GIF_OK) {
+    DGifCloseFile(gif, &error);
+    return out;
+  }
   const SavedImage& first = gif->SavedImages[0];
   for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
     const ExtensionBlock& e = first.ExtensionBlocks[i];
     const ExtensionBlock& next = first.ExtensionBlocks[i + 1];
     if (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
         std::string(reinterpret_cast<char*>(e.Bytes), 11) == "NETSCAPE2.0")
-      loops = next.ByteCount == 3 && next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0;
+      out.Loops = next.ByteCount == 3 && next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0;
   }
-  EXPECT_TRUE(loops);
-  for (int f = 0; f < 3; ++f) {
-    GraphicsControlBlock gcb;
-    ASSERT_EQ(DGifSavedExtensionToGCB(gif, f, &gcb), GIF_OK);
-    EXPECT_EQ(gcb.DelayTime, 3);  // 32 ms
+  Surface32 screen(gif->SWidth, gif->SHeight, 0);
+  for (int f = 0; f < gif->ImageCount; ++f) {
     const SavedImage& img = gif->SavedImages[f];
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, f, &gcb);
+    EXPECT_TRUE(gcb.DisposalMode == DISPOSE_DO_NOT || gcb.DisposalMode == DISPOSAL_UNSPECIFIED);
+    out.Delay = gcb.DelayTime;
     const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-    ASSERT_NE(map, nullptr);
-    const Surface32& want = (f == 1) ? b : a;
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) {
-        const GifColorType c = map->Colors[img.RasterBits[y * 5 + x]];
-        const uint32_t p = want.Pixel(x, y);
-        // The palette is quantised to 5 bits a channel.
-        EXPECT_NEAR(c.Red, int(uint8_t(p >> 16)), 8) << f << ": " << x << "," << y;
-        EXPECT_NEAR(c.Green, int(uint8_t(p >> 8)), 8) << f << ": " << x << "," << y;
-        EXPECT_NEAR(c.Blue, int(uint8_t(p)), 8) << f << ": " << x << "," << y;
+    const GifImageDesc& d = img.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const int index = img.RasterBits[y * d.Width + x];
+        if (index == gcb.TransparentColor) continue;
+        const GifColorType c = map->Colors[index];
+        screen.SetPixel(d.Left + x, d.Top + y,
+                        0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue);
       }
+    out.Frames.push_back(screen);
+    out.Rects.push_back(d);
+    out.OwnPalette.push_back(img.ImageDesc.ColorMap != nullptr);
   }
   DGifCloseFile(gif, &error);
+  return out;
+}
+
+double Psnr(const Surface32& a, const Surface32& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int shift : {16, 8, 0}) {
+        const double d = double((a.Pixel(x, y) >> shift) & 0xFF) - double((b.Pixel(x, y) >> shift) & 0xFF);
+        sum += d * d;
+      }
+  const double mse = sum / (3.0 * a.Width() * a.Height());
+  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Writes `frames` (with a first pass over them when `shared`) and reads the
+// file back as shown.
+ShownGif RoundTrip(const std::vector<Surface32>& frames, bool shared) {
+  const std::string path = TempPath("anim.gif");
+  {
+    GifEncoder gif(path, frames[0].Width(), frames[0].Height(), 32);
+    if (shared)
+      for (const Surface32& f : frames) gif.AddToPalette(f);
+    for (const Surface32& f : frames) gif.AddFrame(f);
+    gif.Finish();
+  }
+  ShownGif shown = ShowGif(path);
   std::filesystem::remove(path);
+  return shown;
+}
+
+TEST(EncoderTest, GifShowsEveryFrameWithDelayAndEndlessLoop) {
+  Surface32 a = SmallFrame();
+  Surface32 b(5, 3, 0xFF0000FF);
+  b.SetPixel(2, 1, 0xFFFFFF00);
+  const std::vector<Surface32> frames = {a, b, a, a};
+  for (bool shared : {false, true}) {
+    const ShownGif gif = RoundTrip(frames, shared);
+    ASSERT_EQ(gif.Frames.size(), 4u);
+    EXPECT_TRUE(gif.Loops);
+    EXPECT_EQ(gif.Delay, 3);  // 32 ms
+    // Few colours: each kept exactly.
+    for (size_t f = 0; f < 4; ++f)
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+          EXPECT_EQ(gif.Frames[f].Pixel(x, y) & 0xFFFFFF, frames[f].Pixel(x, y) & 0xFFFFFF)
+              << shared << " frame " << f << " at " << x << "," << y;
+    // A frame like the one before stores one transparent pixel.
+    EXPECT_EQ(gif.Rects[3].Width * gif.Rects[3].Height, 1);
+  }
+  GifEncoder gif(TempPath("bad.gif"), 5, 3, 32);
+  EXPECT_THROW(gif.AddFrame(Surface32(4, 3)), std::invalid_argument);
+  gif.AddFrame(a);
+  EXPECT_THROW(gif.AddToPalette(a), std::logic_error);
+  gif.Finish();
+  std::filesystem::remove(TempPath("bad.gif"));
+}
+
+// A sky of slow gradients with a rippling band across it: banding or lost
+// detail shows as a low PSNR against the true frames.
+std::vector<Surface32> SkyScene(int count) {
+  std::vector<Surface32> frames;
+  for (int f = 0; f < count; ++f) {
+    Surface32 s(96, 64);
+    for (int y = 0; y < 64; ++y) {
+      uint32_t* row = s.Row(y);
+      for (int x = 0; x < 96; ++x) {
+        double r = 40 + y * 1.3 + x * 0.2, g = 90 + y * 1.1, b = 170 + y * 0.9 - x * 0.15;
+        if (y >= 40) {  // the lake: moves every frame
+          const double w = 18 * std::sin(x * 0.35 + y * 0.7 + f * 0.9);
+          r = 20 + w + y * 0.5;
+          g = 60 + w + x * 0.3;
+          b = 110 + w;
+        }
+        row[x] = 0xFF000000u | uint32_t(std::lround(r)) << 16 | uint32_t(std::lround(g)) << 8 |
+                 uint32_t(std::lround(b));
+      }
+    }
+    frames.push_back(s);
+  }
+  return frames;
+}
+
+TEST(EncoderTest, GifStaysCloseToTheTrueFramesAndStoresOnlyWhatChanged) {
+  const std::vector<Surface32> frames = SkyScene(10);
+  for (bool shared : {true, false}) {
+    const ShownGif gif = RoundTrip(frames, shared);
+    ASSERT_EQ(gif.Frames.size(), frames.size());
+    double total = 0;
+    for (size_t f = 0; f < frames.size(); ++f) total += Psnr(gif.Frames[f], frames[f]);
+    EXPECT_GE(total / double(frames.size()), 35.0) << "shared " << shared;
+    // The sky stays; only the lake rows are stored after the first frame.
+    for (size_t f = 1; f < frames.size(); ++f) {
+      EXPECT_GE(gif.Rects[f].Top, 40) << f;
+      EXPECT_EQ(gif.OwnPalette[f], !shared) << f;
+    }
+  }
+}
+
+// Scenes whose colours change completely from frame to frame do not fit one
+// palette: those frames get their own and still look right.
+TEST(EncoderTest, GifFramesThatTheSharedPaletteShowsBadlyGetTheirOwn) {
+  std::vector<Surface32> frames;
+  for (int f = 0; f < 8; ++f) {
+    Surface32 s(120, 32);  // 240 colours, a blue of its own each frame
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 120; ++x)
+        s.SetPixel(x, y, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y / 16 * 200) << 8 |
+                             uint32_t(f * 32));
+    frames.push_back(s);
+  }
+  const ShownGif gif = RoundTrip(frames, true);
+  ASSERT_EQ(gif.Frames.size(), frames.size());
+  int own = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    own += gif.OwnPalette[f];
+    EXPECT_GE(Psnr(gif.Frames[f], frames[f]), 35.0) << f;
+  }
+  EXPECT_GT(own, 0);
+}
+
+struct ShownWebp {
+  std::vector<Surface32> Frames;
+  std::vector<int> Timestamps;
+  uint32_t Loops = 1;
+};
+
+ShownWebp ShowWebp(const std::string& path) {
+  ShownWebp out;
+  const std::vector<uint8_t> bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  WebPData data{bytes.data(), bytes.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  if (!decoder) return out;
+  WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);
+  out.Loops = info.loop_count;
+  uint8_t* pixels = nullptr;
+  int timestamp = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder) &&
+         WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) {
+    Surface32 s(int(info.canvas_width), int(info.canvas_height));
+    std::memcpy(s.Row(0), pixels, size_t(s.Width()) * s.Height() * 4);
+    out.Frames.push_back(s);
+    out.Timestamps.push_back(timestamp);
+  }
+  WebPAnimDecoderDelete(decoder);
+  return out;
+}
+
+// Lossless keeps every pixel; lossy stays close; both loop and keep the pace.
+TEST(EncoderTest, WebpShowsEveryFrame) {
+  const std::vector<Surface32> frames = SkyScene(4);
+  const std::string path = TempPath("anim.webp");
+  for (int quality : {WebpEncoder::kLossless, 80}) {
+    {
+      WebpEncoder webp(path, 96, 64, 40, quality);
+      for (const Surface32& f : frames) webp.AddFrame(f);
+      EXPECT_THROW(webp.AddFrame(Surface32(4, 3)), std::invalid_argument);
+      webp.Finish();
+    }
+    const ShownWebp shown = ShowWebp(path);
+    ASSERT_EQ(shown.Frames.size(), frames.size()) << quality;
+    EXPECT_EQ(shown.Loops, 0u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      EXPECT_EQ(shown.Timestamps[f], int(40 * (f + 1)));
+      if (quality == WebpEncoder::kLossless) {
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 96; ++x)
+            ASSERT_EQ(shown.Frames[f].Pixel(x, y) & 0xFFFFFF, frames[f].Pixel(x, y) & 0xFFFFFF)
+                << f << " at " << x << "," << y;
+      } else {
+        EXPECT_GE(Psnr(shown.Frames[f], frames[f]), 30.0) << f;
+      }
+    }
+  }
+  std::filesystem::remove(path);
+  EXPECT_THROW(WebpEncoder(path, 5, 5, 40, 101), std::invalid_argument);
+  EXPECT_THROW(WebpEncoder("/nonexistent-dir/x.webp", 5, 5, 40, 80), std::runtime_error);
 }
 
 TEST(EncoderTest, GifDelayRoundsToCentiseconds) {

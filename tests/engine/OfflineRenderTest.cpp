@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/OfflineRender.h"
 #include "engine/uResizer.h"
+#include "objects/uAnimObject.h"
 #include "package/ContainerWriter.h"
 #include "package/ProjectWriter.h"
 #include "package/uFileIO.h"
@@ -64,6 +66,67 @@ TEST(OfflineRenderTest, HandsOutFrameZeroThenEveryFrameDeterministically) {
   o.Seed = 9;
   o.Speed = 300;
   EXPECT_NE(Render(o).back(), a.back());
+}
+
+// An object that notes the virtual time of each of its offline steps and of
+// each frame that draws it.
+class TimeProbe : public TAnimObject {
+ public:
+  using TAnimObject::TAnimObject;
+  void Prepare() override {}
+  void PaintOffline() override { Steps.push_back(Now()); }
+  void ApplyPendingPaint() override { Frames.push_back(Now()); }
+  std::vector<uint32_t> Steps, Frames;
+};
+
+// The clock ends every frame exactly dt later; objects step at every 5 ms
+// mark inside, none lost and none twice, whatever dt is.
+TEST(OfflineRenderTest, EveryFrameIsExactlyDtLaterAndObjectsStepOnTheirMarks) {
+  for (const uint32_t dt : {32u, 30u, 7u, 3u, 5u, 0u}) {
+    TProject p;
+    FillScene(p);
+    VirtualClock unused;
+    auto probe = std::make_unique<TimeProbe>(unused);
+    TimeProbe& seen = *probe;
+    p.Objects.Add(std::move(probe));
+    RenderOptions o;
+    o.Frames = 9;
+    o.DtMs = dt;
+    RenderScene(p, o, [](int, const Surface32&) {});
+    ASSERT_EQ(seen.Frames.size(), 10u) << dt;
+    for (uint32_t i = 0; i < seen.Frames.size(); ++i) EXPECT_EQ(seen.Frames[i], i * dt) << dt;
+    const uint32_t end = 9 * dt;
+    ASSERT_EQ(seen.Steps.size(), end / 5) << dt;
+    for (uint32_t k = 0; k < seen.Steps.size(); ++k) EXPECT_EQ(seen.Steps[k], 5 * (k + 1)) << dt;
+  }
+}
+
+// What the engine times itself by (here the wave phases, which a frame
+// shows after drawing) follows dt exactly: 30 and 32 ms a frame differ.
+TEST(OfflineRenderTest, NearbyDtsGiveDifferentFrames) {
+  RenderOptions a, b;
+  a.Frames = b.Frames = 2;
+  a.DtMs = 30;
+  b.DtMs = 32;
+  EXPECT_NE(Render(a).back(), Render(b).back());
+}
+
+// A later start shows what a full run shows at that time, frame for frame;
+// a start between two frames is reproducible too.
+TEST(OfflineRenderTest, StartsLaterInTheShow) {
+  RenderOptions full, late;
+  full.DtMs = late.DtMs = 40;
+  full.Frames = 8;
+  full.Seed = late.Seed = 3;
+  late.Frames = 3;
+  late.FromMs = 200;
+  const auto all = Render(full), tail = Render(late);
+  ASSERT_EQ(tail.size(), 4u);
+  for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(tail[i], all[5 + i]) << i;
+  late.FromMs = 190;
+  const auto between = Render(late);
+  EXPECT_EQ(Render(late), between);
+  EXPECT_NE(between[1], all[6]);
 }
 
 struct PlacementCase {
