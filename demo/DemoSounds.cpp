@@ -79,8 +79,8 @@ std::string MakeEveningTune() {
   static const uint8_t kBass[] = {48, 45, 41, 43};
   std::vector<qv::MidiNote> notes;
   for (int i = 0; i < 16; ++i)
-    notes.push_back({uint32_t(i) * 900, i == 15 ? 2400u : 850u, kLine[i], 120});
-  for (int bar = 0; bar < 4; ++bar) notes.push_back({uint32_t(bar) * 3600, 3500, kBass[bar], 100});
+    notes.push_back({uint32_t(i) * 900, i == 15 ? 2400u : 850u, kLine[i], 90});
+  for (int bar = 0; bar < 4; ++bar) notes.push_back({uint32_t(bar) * 3600, 3500, kBass[bar], 70});
   return qv::MidiFile(notes, 46);  // orchestral harp
 }
 
@@ -94,7 +94,7 @@ std::string WriteDemoSounds(const std::filesystem::path& dir) {
          "[Sound0]\nFile=lake.wav\nPlayMode=0\n\n"
          "[Sound1]\nFile=bird.wav\nPlayMode=1\nMinDelay=4\nMaxDelay=11\n\n"
          "; The evening tune, over and over.\n"
-         "[Music]\nFile=tune.mid\nMusicVolume=90\nSoundVolume=100\n";
+         "[Music]\nFile=tune.mid\nMusicVolume=60\nSoundVolume=100\n";
 }
 
 }  // namespace qvdemo

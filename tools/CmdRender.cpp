@@ -347,7 +347,7 @@ int Render(int argc, char** argv) {
     written = 1;
   }
   const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
-  if (audio && !audio->Write(audioOut, audioMs)) return 1;
+  if (audio) audio->Write(audioOut, audioMs);
   project.reset();
   source.reset();
   std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",

@@ -22,19 +22,10 @@ RenderAudio::RenderAudio(const qv::TProject& project, int32_t soundVolume,
       mixer_(clock_),
       player_(mixer_),
       schedule_(clock_, random_),
-      soundVolume_(soundVolume) {
-  if (!mixer_.Ready()) return;
-  if (!musicPath.empty()) {
-    try {
-      mixer_.SetMusic(musicPath, musicVolume);
-    } catch (const std::exception& e) {
-      Complain("music: " + std::string(e.what()) + "; no music");
-    }
-  }
-}
-
+      soundVolume_(soundVolume),
+      musicPath_(musicPath),
+      musicVolume_(musicVolume) {}
 void RenderAudio::Frame(int index) {
-  if (!mixer_.Ready()) return;
   const uint32_t now = static_cast<uint32_t>(index) * dtMs_;
   clock_.Advance(now - clock_.Ticks());
   if (index == 0) {
@@ -48,17 +39,19 @@ void RenderAudio::Frame(int index) {
   schedule_.RunSoundSchedule(player_);
 }
 
-bool RenderAudio::Write(const std::string& path, uint32_t ms) {
-  if (!mixer_.Ready()) {
-    Complain("no sound mixer could be opened; " + path + " not written");
-    return false;
+void RenderAudio::Write(const std::string& path, uint32_t ms) {
+  if (!musicPath_.empty()) {
+    try {
+      mixer_.SetMusic(musicPath_, musicVolume_, ms);
+    } catch (const std::exception& e) {
+      Complain("music: " + std::string(e.what()) + "; no music");
+    }
   }
   qv::WavData wav;
   wav.Rate = qv::OfflineMixer::kRate;
   wav.Channels = 2;
   wav.Samples = mixer_.Mix(ms);
   qv::WriteWav16(path, wav);
-  return true;
 }
 
 }  // namespace qvtool

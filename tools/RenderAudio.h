@@ -28,8 +28,8 @@ class RenderAudio {
   // Runs the timetable for frame `index` (0: the show's start).
   void Frame(int index);
   // Writes the first `ms` milliseconds as a 44.1 kHz stereo wave file.
-  // Returns false (after a message) when there is no mixer.
-  bool Write(const std::string& path, uint32_t ms);
+  // Throws std::runtime_error when it can't be written.
+  void Write(const std::string& path, uint32_t ms);
   int Triggers() const { return mixer_.Plays(); }
 
  private:
@@ -41,6 +41,8 @@ class RenderAudio {
   qv::TSoundEffect player_;
   qv::TSoundSchedule schedule_;
   int32_t soundVolume_;
+  std::string musicPath_;
+  int32_t musicVolume_;
 };
 
 }  // namespace qvtool

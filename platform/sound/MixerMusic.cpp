@@ -1,5 +1,6 @@
 #include "platform/sound/MixerMusic.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -60,11 +61,14 @@ void MixerMusic::Open(const std::string& path) {
   }
   loader_ = std::thread([this, path] {
     Mix_Music* music = Mix_LoadMUS(path.c_str());
-    std::lock_guard<std::mutex> l(m_);
-    music_ = music;
-    failed_ = !music;
-    loading_ = false;
-    if (music_ && wantPlay_) StartLocked();
+    {
+      std::lock_guard<std::mutex> l(m_);
+      music_ = music;
+      failed_ = !music;
+      loading_ = false;
+      if (music_ && wantPlay_) StartLocked();
+    }
+    SDL_TLSCleanup();  // SDL's per-thread state (its error text) of this thread
   });
 }
 

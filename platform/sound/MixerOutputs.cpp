@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/sound/MixerDevice.h"
-#include "platform/sound/SoundFileLimit.h"
+#include "platform/sound/WaveDecoder.h"
 
 namespace qv {
 
@@ -30,21 +30,20 @@ void MixerOutputs::FreeChunk(int index) {
   Mix_HaltChannel(index);  // the chunk must not be mixed once freed
   Mix_FreeChunk(chunks_[index]);
   chunks_[index] = nullptr;
+  samples_[index] = {};
 }
 
 void MixerOutputs::Load(int index, const std::string& path) {
   if (!OpenOutput(index)) throw std::runtime_error("sound output not open");
   FreeChunk(index);
-  CheckSoundFile(path, kMaxSoundFileBytes);
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (!chunk) throw std::runtime_error(path + ": not a sound the mixer can play (" +
-                                       Mix_GetError() + ")");
-  if (chunk->alen > kMaxDecodedSoundBytes) {
-    Mix_FreeChunk(chunk);
-    throw std::runtime_error(path + ": longer than " +
-                             std::to_string(kMaxDecodedSoundBytes >> 20) + " MiB of samples");
+  samples_[index] = DecodeWave(path);
+  // The chunk borrows the samples; they stay until the chunk is freed.
+  chunks_[index] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[index].data()),
+                                     static_cast<Uint32>(samples_[index].size() * 2));
+  if (!chunks_[index]) {
+    samples_[index].clear();
+    throw std::runtime_error(path + ": " + Mix_GetError());
   }
-  chunks_[index] = chunk;
 }
 
 void MixerOutputs::Play(int index, int mixVolume, bool loop) {

@@ -3,7 +3,8 @@
 // holds one chunk, loaded once. The unmixed fallback voice is a plain SDL
 // audio device of its own.
 #include <array>
-#include <memory>
+#include <cstdint>
+#include <vector>
 
 #include "platform/SoundOutputs.h"
 #include "platform/sound/FallbackVoice.h"
@@ -37,6 +38,7 @@ class MixerOutputs final : public SoundOutputs {
   bool mixer_ = false;
   int channels_;
   std::array<Mix_Chunk*, 8> chunks_{};
+  std::array<std::vector<int16_t>, 8> samples_;
   FallbackVoice voice_;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
-// The sound outputs without a device: sounds are decoded by the mixer as the
-// player would load them, every play and stop is noted at the time of a
-// virtual clock, and Mix() then writes what the device would have sounded,
-// sample for sample the same for the same plays. Music is decoded whole and
-// repeated from its end. Used by qvtool render --audio.
+// The sound outputs without a device: sounds are decoded as the player loads
+// them, every play and stop is noted at the time of a virtual clock, and
+// Mix() then adds them up as the mixer does, sample for sample the same for
+// the same plays. Used by qvtool render --audio.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,13 +18,10 @@ class OfflineMixer final : public SoundOutputs {
  public:
   static constexpr int kRate = 44100;
 
-  // Opens the mixer on SDL's silent "dummy" driver; `clock` dates the plays.
+  // `clock` dates the plays.
   explicit OfflineMixer(const Clock& clock);
-  ~OfflineMixer() override;
   OfflineMixer(const OfflineMixer&) = delete;
   OfflineMixer& operator=(const OfflineMixer&) = delete;
-
-  bool Ready() const { return mixer_; }
 
   bool OpenOutput(int index) override;
   void ReleaseOutput(int) override {}
@@ -36,9 +32,9 @@ class OfflineMixer final : public SoundOutputs {
   void VoicePlay(const std::string&, bool) override {}
   void VoiceStop() override {}
 
-  // Music from the clock's time 0, at `percent` volume, restarted at its
-  // end. Throws std::runtime_error when it can't be decoded.
-  void SetMusic(const std::string& path, int32_t percent);
+  // Music from the clock's time 0 for `ms`, at `percent` volume, restarted
+  // at its end. Throws std::runtime_error when it can't be played.
+  void SetMusic(const std::string& path, int32_t percent, uint32_t ms);
 
   // Interleaved stereo 16-bit samples for the first `ms` milliseconds.
   std::vector<int16_t> Mix(uint32_t ms) const;
@@ -58,12 +54,10 @@ class OfflineMixer final : public SoundOutputs {
   uint64_t Now() const;
 
   const Clock& clock_;
-  bool mixer_ = false;
   std::array<Samples, 8> sounds_;
   std::array<std::vector<Event>, 8> events_;
   std::array<std::string, 8> errors_;
-  Samples music_;
-  int musicVolume_ = 0;
+  Samples music_;  // at its volume already
   int plays_ = 0;
 };
 
