@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace qv {
 
@@ -26,6 +29,35 @@ void ChooseSoundFont() {
   }
 }
 
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without a sound card is silent, and says nothing: ALSA would
+// print its failed look-ups on stderr. The library stays loaded, as the
+// handler must outlive every later use of it.
+void SilenceAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+      set(&QuietAlsa);
+  });
+}
+
+// With no sound server listening, the pulse client would make a folder in the
+// user's runtime folder and may start a server; the show then goes to the
+// devices directly. SDL_AUDIODRIVER, when set, still chooses.
+void ChooseDriver() {
+  if (std::getenv("PULSE_SERVER")) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  if (runtime && std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ec))
+    return;
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,alsa", SDL_HINT_DEFAULT);
+}
+
 }  // namespace
 
 bool MixerDevice::Acquire() {
@@ -33,6 +65,8 @@ bool MixerDevice::Acquire() {
     ++users_;
     return true;
   }
+  SilenceAlsa();
+  ChooseDriver();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

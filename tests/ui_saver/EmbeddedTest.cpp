@@ -205,9 +205,20 @@ TEST_F(PlayerTest, ModesThatEndAtOnce) {
       {{"-window-id", "12ab"}, 1},
       {{"/a", "123"}, 0},            // no password service: silent
       {{"/x"}, 0},
-      {{"/c"}, 2},                   // the dialog is not built yet
   };
-  for (const Case& c : cases) EXPECT_EQ(Wait(Start(c.Args)), c.ExitStatus) << c.Args[0];
+  for (const Case& c : cases) EXPECT_EQ(WaitAtMost(Start(c.Args), 10000), c.ExitStatus) << c.Args[0];
+}
+
+// "/c" opens the dialog, which stays until it is closed; a stop signal
+// closes it as Cancel does, leaving no session behind.
+TEST_F(PlayerTest, ConfigModeStaysOpenUntilStopped) {
+  const pid_t pid = Start({"/c"});
+  ASSERT_TRUE(StillRunsAfter(pid, 1500));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitAtMost(pid, 10000), 128 + SIGTERM);
+  // Only lock files may stay.
+  for (const std::string& name : RuntimeEntries())
+    EXPECT_EQ(name.rfind("QVStndAlneScreenSaverSemaphore", 0), 0u) << name;
 }
 
 }  // namespace
