@@ -264,12 +264,12 @@ int Render(int argc, char** argv) {
   // Frame 0 is written only when it is the only frame.
   auto wanted = [&](int index) { return index > 0 || options.Frames == 0; };
   const int count = options.Frames > 0 ? options.Frames : 1;
-  RenderProgress progress(kind == Output::Gif ? 2 * count : count);
+  RenderProgress progress(count);
   std::unique_ptr<qv::GifEncoder> gifOut;
   if (kind == Output::Gif) {
     // A first pass over the animation finds the colours for one palette.
     // The same options give the same frames, so the second pass matches.
-    progress.Stage("colours");
+    progress.Stage("finding colours");
     qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
       if (!wanted(index)) return;
       if (!gifOut)
@@ -280,7 +280,7 @@ int Render(int argc, char** argv) {
     });
     project.reset();
     project = source->Load();
-    progress.Stage("frames");
+    progress.Stage("writing");
   }
 
   std::unique_ptr<qv::WebpEncoder> webpOut;
@@ -321,6 +321,7 @@ int Render(int argc, char** argv) {
   }
   project.reset();
   source.reset();
+  progress.End();
   std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
   return 0;
