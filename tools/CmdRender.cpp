@@ -1,27 +1,23 @@
 // qvtool render: runs a saver's or a project file's scene on a virtual clock
 // and writes frames as pictures.
-#include <stdlib.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "engine/OfflineRender.h"
-#include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
 #include "platform/WebpEncoder.h"
-#include "saver/uSession.h"
 #include "tools/Commands.h"
 #include "tools/RenderProgress.h"
+#include "tools/SceneSource.h"
 
 namespace qvtool {
 
@@ -95,73 +91,6 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   }
   return true;
 }
-
-// A private folder (mode 0700) for a saver's entries, removed with all it
-// holds when the render ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvrender.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// A project as the render uses it: a saver's entries are extracted once,
-// into a private folder that lives as long as the projects made from them.
-class SceneSource {
- public:
-  explicit SceneSource(std::string file) : file_(std::move(file)) {}
-  ~SceneSource() {
-    if (!session_) return;
-    try {
-      session_->CleanSession();
-    } catch (const std::exception&) {
-      // The temporary folder goes with everything in it below.
-    }
-  }
-  SceneSource(const SceneSource&) = delete;
-  SceneSource& operator=(const SceneSource&) = delete;
-
-  // A freshly loaded project; throws std::runtime_error with the reason.
-  std::unique_ptr<qv::TProject> Load() {
-    auto project = std::make_unique<qv::TProject>();
-    int64_t offset = 0;
-    int32_t count = 0;
-    if (session_) {
-      project->Load(session_->ProjectPath);
-      session_->RewriteReferences(*project);
-    } else if (qv::LocateResources(file_, offset, count)) {
-      temp_ = std::make_unique<TempFolder>();
-      session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
-      session_->PrepareSession(file_, *project, false);
-      if (session_->ProjectPath.empty())
-        throw std::runtime_error(file_ + ": the saver names no project entry");
-    } else if (!project->Load(file_)) {
-      throw std::runtime_error(file_ + ": not a saver, and not a project file: " +
-                               project->LastError());
-    }
-    if (project->Background.Empty()) throw std::runtime_error(file_ + ": the scene has no background");
-    return project;
-  }
-
- private:
-  std::string file_;
-  // Declared first so that it goes last, after the session that uses it.
-  std::unique_ptr<TempFolder> temp_;
-  std::unique_ptr<qv::TSession> session_;
-};
 
 enum class Output { LastPng, EveryPng, Gif, Webp };
 
