@@ -251,8 +251,10 @@ int Render(int argc, char** argv) {
   project.reset();
   source.reset();
   progress.End();
-  std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
+  std::printf("%s: %d %s of %d x %d", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
+  if (gifOut) std::printf(", %d with a palette of its own", gifOut->OwnPaletteFrames());
+  std::printf("\n");
   return 0;
 }
 
