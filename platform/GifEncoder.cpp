@@ -299,6 +299,12 @@ void GifEncoder::WriteImage(const Rect& r, bool first, bool shared) {
   const size_t extLength = EGifGCBToExtension(&gcb, ext);
   ColorMapObject* map = shared ? nullptr : MakeMap(palette_);
   if (!shared && !map) Fail("cannot write", E_GIF_ERR_NOT_ENOUGH_MEM);
+  // giflib drops its copy of the last frame's own palette without freeing
+  // it when the next frame has none.
+  if (!map && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLength), ext) !=
                 GIF_ERROR &&
             EGifPutImageDesc(gif_, r.Left, r.Top, r.Width, r.Height, false, map) != GIF_ERROR;

@@ -302,7 +302,7 @@ TEST_F(RenderCommandTest, StartsLaterInTheShowReproducibly) {
     const std::string one = (dir_ / ("1" + std::string(name))).string();
     const std::string two = (dir_ / ("2" + std::string(name))).string();
     const std::string args = "'" + saver_ + "' --frames 3 --from 1.5 --seed 4 --out ";
-    ASSERT_EQ(Run(args + "'" + one + "'"), 0) << name;
+    ASSERT_EQ(Run(args + "'" + one + "'"), 0) << name << Errors();
     ASSERT_EQ(Run(args + "'" + two + "'"), 0) << name;
     EXPECT_EQ(ReadFileBytes(one), ReadFileBytes(two)) << name;
   }
