@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Preview.h"
+#include "config/FConfig.h"
 #include "config/uSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
@@ -83,9 +84,18 @@ int main(int argc, char** argv) {
       TfmStndAlneScr form(options);
       return form.Run();
     }
-    case TStartMode::Config:
-      std::fprintf(stderr, "StandAloneScr: the configuration dialog is not built yet\n");
-      return 2;
+    case TStartMode::Config: {
+      TConfigFormOptions options;
+      options.Dialog.ProgramFile = program;
+      options.Dialog.RuntimeFolder = runtime;
+      // "/c:ID" names the window that asked for the dialog.
+      const std::string first = args.empty() ? std::string() : args[0];
+      if (first.size() > 3 && first[2] == ':')
+        if (const auto id = ParseWindowId(first.substr(3)); id && XHostScreen::WindowExists(*id))
+          options.TransientFor = *id;
+      TfmCOnfig form(std::move(options));
+      return form.Run();
+    }
     default:
       return 0;
   }

@@ -1,5 +1,6 @@
 #include "config/uSettings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -71,12 +72,34 @@ TSettings ReadSaverSettings(const std::string& path, bool headerMusic) {
 
 TSettings ReadDialogSettings(const std::string& path) { return Read(path, true); }
 
+// The file a write lands in: a settings file that is a symbolic link is
+// written through, so that it stays a link (the new text replaces its
+// target, atomically, beside the target).
+static std::string WriteTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return target;
+    link.resize(static_cast<size_t>(n));
+    const size_t sep = target.rfind('/');
+    target = link[0] == '/' || sep == std::string::npos ? link : target.substr(0, sep + 1) + link;
+  }
+  return target;
+}
+
 void WriteSettings(const std::string& path, const TSettings& s) {
+  const std::string target = WriteTarget(path);
+  const auto fail = [&] { throw SettingsWriteError("Unable to write to " + path); };
+  // A file the user may not write is not replaced behind its back.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) fail();
   IniStore ini;
-  ini.LoadFile(path);
+  ini.LoadFile(target);
   const auto put = [&](std::string_view key, int32_t value) {
     ini.WriteInteger(kSection, key, value);
-    if (!ini.SaveFile(path)) throw SettingsWriteError("Unable to write to " + path);
+    if (!ini.SaveFile(target)) fail();
   };
   put("Speed", s.Speed);
   put("Stretch", s.Stretch ? 1 : 0);

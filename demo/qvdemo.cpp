@@ -1,6 +1,6 @@
 // qvdemo OUTDIR: paints the demo scene and writes background.png, mask.png,
-// the object pictures and scene.ini (the scene description that qvtool pack
-// reads) into OUTDIR.
+// the object pictures, the sounds, the tune and scene.ini (the scene
+// description that qvtool pack reads) into OUTDIR.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "demo/DemoObjects.h"
 #include "demo/DemoPainter.h"
+#include "demo/DemoSounds.h"
 #include "platform/PngEncoder.h"
 
 static const char kSceneIni[] =
@@ -33,9 +34,7 @@ static const char kSceneIni[] =
     "; Light snow drifting over the lake.\n"
     "[Weather]\nWeatherType=1\nAmount=220\nSpeedLevel=6\nSizeOrAngle=4\n"
     "\n"
-    "[Music]\nMusicVolume=100\nSoundVolume=100\n"
-    "\n"
-    "[BuildScr]\nFilename=EveningLake.scr\nSound=1\nMusic=0\n";
+    "[BuildScr]\nFilename=EveningLake.scr\nSound=1\nMusic=1\n";
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
     qv::PngEncoder::Save(scene.Background, (dir / "background.png").string());
     qv::PngEncoder::Save(scene.Mask, (dir / "mask.png").string());
     std::ofstream ini(dir / "scene.ini", std::ios::binary | std::ios::trunc);
-    ini << kSceneIni << "\n" << qvdemo::WriteDemoObjects(dir, 800, 500);
+    ini << kSceneIni << "\n" << qvdemo::WriteDemoSounds(dir) << "\n"
+        << qvdemo::WriteDemoObjects(dir, 800, 500);
     if (!ini.flush()) throw std::runtime_error("cannot write scene.ini");
     std::printf("%s\n", (dir / "scene.ini").string().c_str());
   } catch (const std::exception& e) {

@@ -144,12 +144,8 @@ const Surface32& TAnimEngine::GetFrame() const {
 void TAnimEngine::StartObjects() {
   if (!Objects || !Project) return;
   for (auto& object : *Objects) {
-    // A running worker (a second Prepare) reads the scene rectangle and the
-    // design size when it places its object again: pause it first.
-    object->Stop();
-    object->SceneRect = Rect{0, 0, Width, Height};
-    object->DesignWidth = Project->OrigWidth;
-    object->DesignHeight = Project->OrigHeight;
+    // Pauses a running worker (a second Prepare) before the values it reads.
+    object->SetScene(Rect{0, 0, Width, Height}, Project->OrigWidth, Project->OrigHeight);
     try {
       object->Start();
     } catch (const std::exception&) {

@@ -85,11 +85,6 @@ class TAnimEngine {
   void WavePixel(int y, int x, int r);
   bool RowCovers(int row, int left, int right, int r) const;
   int64_t PixelShift(int r, int y, int x) const;
-  // The table angles of n columns first, first + step, ... of row y for
-  // Period 360, by the same fast pass the row loop uses, in vectors of at
-  // most maxLanes (8, 4 or 2) columns.
-  static void WaveAngles(double freq, int y, int height, int64_t phase, int first, int step, int n,
-                         int32_t* out, int maxLanes);
   double TableCos(int64_t v) const;
   void AdvancePhases(uint32_t dt);
 

@@ -22,7 +22,6 @@ void CopyMirrored(const Surface32& src, Surface32& dst) {
 
 template <typename Kernel>
 void Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
-  object.ApplyPendingPaint();
   if (!object.Showing) return;
   const bool flipped = object.Flipped;
   if (flipped) CopyMirrored(object.MainSurface, object.FlipSurface);

@@ -1,10 +1,10 @@
 #pragma once
-// Draws one animated object onto the frame being composed: applies a GIF
-// paint that is due, then, when the object is showing and bears a picture,
-// draws it into its screen rectangle (mirrored through FlipSurface when
-// Flipped), stretched with nearest-pixel resampling, blended by the kind's
+// Draws one animated object onto the frame being composed: when the object
+// is showing and bears a picture, draws it into its screen rectangle
+// (mirrored through FlipSurface when Flipped), stretched with nearest-pixel resampling, blended by the kind's
 // rule, clipped to the target. Main thread only; call it for every object
-// in list order.
+// in list order. A GIF paint that is due is not applied here: the frame
+// loop applies them once per frame (TAnimObjects::ApplyPendingPaints).
 #include "objects/uAnimObject.h"
 #include "platform/Surface32.h"
 

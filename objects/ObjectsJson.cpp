@@ -5,12 +5,11 @@
 
 namespace qv {
 
-nlohmann::ordered_json ObjectsToJson(TAnimObjects& objects) {
+nlohmann::ordered_json ObjectsToJson(const TAnimObjects& objects) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (auto& object : objects) {
-    std::string text;
-    object->WriteDescription(text);
-    const IniStore store(text);
+  for (const auto& object : objects) {
+    IniStore store;
+    object->WriteKeys(store);
     const std::string section = object->SectionName();
     nlohmann::ordered_json entry;
     entry["Index"] = object->Index;

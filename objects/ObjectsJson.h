@@ -8,8 +8,8 @@
 
 namespace qv {
 
-// Main thread, while the objects are not running (it rewrites each
-// object's Store).
-nlohmann::ordered_json ObjectsToJson(TAnimObjects& objects);
+// Main thread, while the objects are not running (Left and Top come from
+// the current position).
+nlohmann::ordered_json ObjectsToJson(const TAnimObjects& objects);
 
 }  // namespace qv

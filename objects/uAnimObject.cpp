@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/Round.h"
 
@@ -20,8 +21,8 @@ int32_t RoundSafe(double v) {
 
 }  // namespace
 
-TAnimObject::TAnimObject(Clock& clock) : Clk(&clock) {
-  Worker = std::make_unique<TObjectThread>([this] { Step(); });
+TAnimObject::TAnimObject(Clock& clock, StepPacer& pacer) : Clk(&clock) {
+  Worker = std::make_unique<TObjectThread>([this] { Step(); }, pacer);
   Reseed();
 }
 
@@ -50,6 +51,9 @@ bool TAnimObject::GetBlendRule(bool, BlendRule&) { return false; }
 
 void TAnimObject::Start() {
   Stop();
+  // A worker that could not be paused was ended; one that still steps
+  // (Start called from its own step) must not see Prepare beside it.
+  if (!Worker->Quiet()) throw std::logic_error("object started while its worker steps");
   Prepare();
   if (!Offline) Worker->Resume();
   OfflineFailed = false;
@@ -61,8 +65,17 @@ void TAnimObject::Stop() {
   try {
     Worker->Pause();
   } catch (...) {
+    // Not paused: end it instead, so the object stays still from here on.
+    Worker->End();
   }
   Running = false;
+}
+
+void TAnimObject::SetScene(Rect sceneRect, int32_t designWidth, int32_t designHeight) {
+  Stop();
+  sceneRect_ = sceneRect;
+  designWidth_ = designWidth;
+  designHeight_ = designHeight;
 }
 
 void TAnimObject::OfflineTick() {
@@ -87,127 +100,21 @@ Rect TAnimObject::ScreenRect() const {
   return Rect{left, top, RoundSafe(left + w), RoundSafe(top + h)};
 }
 
-void TAnimObject::SetX(double v) {
-  X = v;
-  CachedLeft = ScreenLeft();
-}
+void TAnimObject::ReadDescription(std::string_view text) { ReadDescription(IniStore(text)); }
 
-void TAnimObject::SetY(double v) {
-  Y = v;
-  CachedTop = ScreenTop();
-}
+void TAnimObject::ReadDescription(const IniStore& store) { ReadKeys(store, SectionName()); }
 
-uint8_t TAnimObject::ParseOffScreenOpt(std::string_view text) {
-  uint8_t sides = 0;
-  for (char c : text) {
-    if (c == 'T') sides |= kSideTop;
-    if (c == 'B') sides |= kSideBottom;
-    if (c == 'L') sides |= kSideLeft;
-    if (c == 'R') sides |= kSideRight;
-  }
-  return sides;
-}
-
-std::string TAnimObject::OffScreenOptText(uint8_t sides) {
-  std::string s;
-  if (sides & kSideTop) s += 'T';
-  if (sides & kSideBottom) s += 'B';
-  if (sides & kSideLeft) s += 'L';
-  if (sides & kSideRight) s += 'R';
-  return s;
-}
-
-void TAnimObject::ReadDescription(std::string_view text) {
-  Store.SetText(text);
+void TAnimObject::WriteKeys(IniStore& store) const {
   const std::string sec = SectionName();
-  auto Int = [&](const char* key, int32_t def) { return Store.ReadInteger(sec, key, def); };
-  auto Byte = [&](const char* key, int32_t def) { return static_cast<uint8_t>(Int(key, def)); };
-  auto Bool = [&](const char* key, bool def) { return Store.ReadBool(sec, key, def); };
-
-  Width = Int("Width", Width);
-  Height = Int("Height", Height);
-  Bool("Scaled", true);
-  Scaled = true;  // whatever the text says
-  WidthSize = Int("WidthSize", 100);
-  HeightSize = Int("HeightSize", 100);
-  Rect area;
-  area.Left = Int("MoveAreaRectleft", MoveArea.Left);
-  area.Top = Int("MoveAreaRecttop", MoveArea.Top);
-  area.Right = Int("MoveAreaRectright", MoveArea.Right);
-  area.Bottom = Int("MoveAreaRectbottom", MoveArea.Bottom);
-  MoveArea = area;
-  Speed = Int("Speed", 10);
-  InitialDir = Byte("InitialDir", InitialDir);
-  PosLeftType = Byte("PosLeftType", 0);
-  PosTopType = Byte("PosTopType", 0);
-  PosLeft = Int("PosLeft", 100);
-  PosTop = Int("PosTop", 100);
-  ObjFacing = Byte("ObjFacing", 1);
-  Opacity = Int("Opacity", 10);
-  DisplaySec = Int("DisplaySec", 0);
-  DisplayDurationType = Byte("DisplayDurationType", 0);
-  DisplayDurationSec = Int("DisplayDurationSec", 60);
-  DIsplayDurationCycle = Int("DIsplayDurationCycle", 10);
-  Motion = Byte("Motion", 0);
-  MotionSpeed = Int("MotionSpeed", 10);
-  MotionAreaType = Byte("MotionAreaType", 0);
-  DirFlip = Bool("DirFlip", false);
-  Redisplay = Bool("Redisplay", true);
-  RedisplayDelay = Int("RedisplayDelay", 30);
-  RedisplayTimes = Int("RedisplayTimes", 0);
-  ResetPos = Bool("ResetPos", true);
-  RestrictArea = Bool("RestrictArea", true);
-  OffScreenSides = ParseOffScreenOpt(Store.ReadString(sec, "OffScreenOpt", "TBLR"));
-  AppearEffect = Byte("AppearEffect", 0);
-  AppearEffectDur = Int("AppearEffectDur", 2);
-  DisappearEffect = Byte("DisappearEffect", 0);
-  DisappearEffectDur = Int("DisappearEffectDur", 2);
+  store.WriteInteger(sec, "Left", ScreenLeft());
+  store.WriteInteger(sec, "Top", ScreenTop());
+  TObjectDescription::WriteKeys(store, sec);
 }
 
-void TAnimObject::WriteDescription(std::string& text) {
-  Store.SetText("");
-  const std::string sec = SectionName();
-  auto Int = [&](const char* key, int32_t v) { Store.WriteInteger(sec, key, v); };
-  auto Bool = [&](const char* key, bool v) { Store.WriteBool(sec, key, v); };
-  Int("Left", ScreenLeft());
-  Int("Top", ScreenTop());
-  Int("Width", Width);
-  Int("Height", Height);
-  Bool("Scaled", Scaled);
-  Int("MoveAreaRectleft", MoveArea.Left);
-  Int("MoveAreaRecttop", MoveArea.Top);
-  Int("MoveAreaRectright", MoveArea.Right);
-  Int("MoveAreaRectbottom", MoveArea.Bottom);
-  Int("WidthSize", WidthSize);
-  Int("HeightSize", HeightSize);
-  Int("Speed", Speed);
-  Int("InitialPos", InitialPos);
-  Int("InitialDir", InitialDir);
-  Int("PosLeftType", PosLeftType);
-  Int("PosTopType", PosTopType);
-  Int("PosLeft", PosLeft);
-  Int("PosTop", PosTop);
-  Int("ObjFacing", ObjFacing);
-  Int("Opacity", Opacity);
-  Int("DisplaySec", DisplaySec);
-  Int("DisplayDurationType", DisplayDurationType);
-  Int("DisplayDurationSec", DisplayDurationSec);
-  Int("DIsplayDurationCycle", DIsplayDurationCycle);
-  Int("Motion", Motion);
-  Int("MotionSpeed", MotionSpeed);
-  Int("MotionAreaType", MotionAreaType);
-  Bool("DirFlip", DirFlip);
-  Bool("Redisplay", Redisplay);
-  Int("RedisplayDelay", RedisplayDelay);
-  Int("RedisplayTimes", RedisplayTimes);
-  Bool("ResetPos", ResetPos);
-  Bool("RestrictArea", RestrictArea);
-  Store.WriteString(sec, "OffScreenOpt", OffScreenOptText(OffScreenSides));
-  Int("AppearEffect", AppearEffect);
-  Int("AppearEffectDur", AppearEffectDur);
-  Int("DisappearEffect", DisappearEffect);
-  Int("DisappearEffectDur", DisappearEffectDur);
-  text = Store.ToText("\r\n");
+void TAnimObject::WriteDescription(std::string& text) const {
+  IniStore store;
+  WriteKeys(store);
+  text = store.ToText("\r\n");
 }
 
 int32_t TAnimObject::RestingWeight(int32_t opacity) {

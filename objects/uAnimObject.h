@@ -3,19 +3,27 @@
 // coordinates, with its description, its display clock (waiting, showing,
 // ended), its motion, its fades, and the worker that steps it.
 //
-// Threads: Start, Stop, the description operations and destruction run on
-// the main thread. While the object runs, its worker runs Step; the frame
-// loop reads X, Y, the cached screen position, the scale, Showing, Flipped
-// and MasterAlpha, which are therefore Relaxed atomics. Everything else is
-// touched by the worker only while it runs, and by the main thread only
-// while the worker is paused.
+// Threads, by type:
+// - TObjectDescription (the base): the object text's keys; set on the main
+//   thread while the worker is paused, read by the worker.
+// - TStepState (StepState()): the worker's own state; Prepare sets it up
+//   while the worker is paused, nothing else on the main thread touches it.
+// - Relaxed values (X, Y, ScaleX, ScaleY, Showing, Flipped, MasterAlpha):
+//   written by the worker while the frame loop reads them, each read whole.
+// - The scene size (SetScene) is set only through a call that pauses the
+//   worker first.
+// Start, Stop, the description operations and destruction run on the main
+// thread.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "objects/Relaxed.h"
+#include "objects/StepPacer.h"
 #include "objects/StretchBlend.h"
+#include "objects/TObjectDescription.h"
+#include "objects/TStepState.h"
 #include "objects/uObjectThread.h"
 #include "platform/Clock.h"
 #include "platform/IniStore.h"
@@ -24,36 +32,39 @@
 
 namespace qv {
 
-// OffScreenSides bits.
-enum : uint8_t { kSideTop = 1, kSideBottom = 2, kSideLeft = 4, kSideRight = 8 };
-
-class TAnimObject {
+class TAnimObject : public TObjectDescription {
  public:
-  static constexpr uint32_t kNoPhase = 0xFFFFFFFFu;  // PhaseStart: no further phase
+  static constexpr uint32_t kNoPhase = TStepState::kNoPhase;
 
-  // The construction values. `clock` gives the tick count; it must outlive
-  // the object.
-  explicit TAnimObject(Clock& clock = SystemClock::Instance());
+  // The construction values. `clock` gives the tick count, `pacer` the pause
+  // between the worker's steps; both must outlive the object.
+  explicit TAnimObject(Clock& clock = SystemClock::Instance(),
+                       StepPacer& pacer = StepPacer::System());
   virtual ~TAnimObject();
   TAnimObject(const TAnimObject&) = delete;
   TAnimObject& operator=(const TAnimObject&) = delete;
 
-  // Virtual operations, in slot order.
   // Base part: motion area, start position, first placement. Kinds load
   // their picture first, then call this.
   virtual void Prepare();
-  // Pauses the worker if it runs.
+  // Pauses the worker if it runs. A worker that cannot be paused is ended,
+  // so that nothing on the main thread ever writes beside a step.
   virtual void Stop();
-  // Writes the keys into Store and gives the whole Store text (CR LF lines).
-  virtual void WriteDescription(std::string& text);
-  // Loads `text` into Store and reads the base keys of this object's section.
-  virtual void ReadDescription(std::string_view text);
+  // The whole description (Left, Top, the base keys, then the kind's) as
+  // text with CR LF lines. Changes nothing in the object.
+  void WriteDescription(std::string& text) const;
+  // Writes the same keys into this object's section of `store`.
+  virtual void WriteKeys(IniStore& store) const;
+  // Reads the base keys of this object's section, from a text or from a
+  // text parsed once for many objects.
+  void ReadDescription(std::string_view text);
+  void ReadDescription(const IniStore& store);
 
-  // Additions after the slots above.
   // Image-bearing kinds describe how their picture is drawn; false for
   // objects that are never drawn.
   virtual bool GetBlendRule(bool flipped, BlendRule& rule);
-  // Main thread, between two frames: applies a frame paint that is due.
+  // Main thread, once per frame before drawing: applies a frame paint that
+  // is due.
   virtual void ApplyPendingPaint() {}
   // Offline stepping: paints what is due at the object's clock, without
   // any thread.
@@ -69,18 +80,23 @@ class TAnimObject {
   // for good, as it would end a worker), then the offline paint.
   void OfflineTick();
 
+  // Pauses the worker (Stop), then sets the scene rectangle in screen
+  // pixels and the design size that the next Prepare places the object by.
+  void SetScene(Rect sceneRect, int32_t designWidth, int32_t designHeight);
+  const Rect& SceneRect() const { return sceneRect_; }
+  int32_t DesignWidth() const { return designWidth_; }
+  int32_t DesignHeight() const { return designHeight_; }
+
   int32_t ScreenLeft() const;
   int32_t ScreenTop() const;
   // Where the engine draws the picture: left ScreenLeft, top ScreenTop,
   // right and bottom from the scaled, resized picture size.
   Rect ScreenRect() const;
-  void SetX(double v);
-  void SetY(double v);
+  void SetX(double v) { X = v; }
+  void SetY(double v) { Y = v; }
   std::string SectionName() const { return "Obj" + std::to_string(Index); }
 
   // Helpers with fixed rules, public for tests.
-  static uint8_t ParseOffScreenOpt(std::string_view text);
-  static std::string OffScreenOptText(uint8_t sides);
   // Start value by PosLeftType / PosTopType, with `r` the value drawn by
   // RandomRange(lo, hi) (used by types 4 and 5).
   static int32_t StartFromDraw(uint8_t type, int32_t described, int32_t lo, int32_t hi, int32_t r);
@@ -96,79 +112,29 @@ class TAnimObject {
   void SetOffline(bool offline) { Offline = offline; }
   void SetSeedSalt(uint64_t salt) { SeedSalt = salt; }
   TObjectThread& GetWorker() { return *Worker; }
+  const TObjectThread& GetWorker() const { return *Worker; }
+  // The worker's state, to look at while the worker is paused.
+  const TStepState& StepState() const { return step_; }
 
-  // Fields, in the order of the object's data.
+  // Read by the frame loop while the worker writes them.
   Relaxed<double> X{0.0};
   Relaxed<double> Y{0.0};
-  int32_t StepCount = 0;
-  double BounceX = 0;
-  int32_t BounceDirX = 0;
-  double BounceY = 0;
-  int32_t BounceDirY = 0;
-  int32_t WanderRangeX = 500;
-  int32_t WanderRangeY = 1000;
-  int32_t Width = 0, Height = 0;
-  int32_t DesignWidth = 0, DesignHeight = 0;
   Relaxed<double> ScaleX{0.0};
   Relaxed<double> ScaleY{0.0};
-  std::unique_ptr<TObjectThread> Worker;
-  bool Scaled = false;
-  int32_t Speed = 100;
-  Rect MoveArea;
-  Rect MotionArea;
-  Rect SceneRect;
-  uint8_t Motion = 0;
-  int32_t ImageWidth = 0, ImageHeight = 0;
-  Surface32 FlipSurface;
-  Surface32 MainSurface;
-  int32_t PosTop = 0, PosLeft = 0;
-  uint8_t ObjFacing = 0;
-  int32_t DisplaySec = 0;
-  uint8_t DisplayDurationType = 0;
-  int32_t DisplayDurationSec = 0;
-  int32_t DIsplayDurationCycle = 0;
-  int32_t MotionSpeed = 0;
-  uint8_t MotionAreaType = 0;
-  int32_t Opacity = 0;
-  uint8_t InitialPos = 0;
-  uint8_t InitialDir = 0;
-  bool DirFlip = false;
-  int32_t Index = 0;
-  uint8_t PosTopType = 0, PosLeftType = 0;
   Relaxed<bool> Flipped{false};
   Relaxed<bool> Showing{false};
-  bool Running = false;
-  double WanderX = 0, WanderY = 0;
-  int32_t WanderDirX = 0;
-  int32_t WanderDirY = 0;
-  int32_t WanderCounter = 0;
-  int32_t WanderInterval = 0;
-  bool Redisplay = false;
-  bool ResetPos = false;
-  uint32_t PhaseStart = 0;
-  bool RestrictArea = false;
-  int32_t WrapDirX = 0, WrapDirY = 0;
-  int32_t HeightSize = 0, WidthSize = 0;
-  int32_t RedisplayTimes = 0;
-  int32_t RedisplayDelay = 0;
-  uint8_t OffScreenSides = 0;
-  bool OffScreen = false;
-  int32_t PhaseDelay = 0;
-  uint8_t AppearEffect = 0;
-  int32_t AppearEffectDur = 0;
-  uint8_t DisappearEffect = 0;
-  int32_t DisappearEffectDur = 0;
-  Relaxed<int32_t> CachedLeft{0};
-  Relaxed<int32_t> CachedTop{0};
-  IniStore Store;
-
   // The master alpha of MainSurface (FlipSurface takes it with every flip
   // copy): the weight the picture is blended with, 0 to 255.
   Relaxed<int32_t> MasterAlpha{255};
-  // The weight set at Prepare from Opacity.
+
+  // Main thread; the picture fields change only in Prepare.
+  int32_t Index = 0;
+  bool Running = false;
+  int32_t ImageWidth = 0, ImageHeight = 0;
+  Surface32 FlipSurface;
+  Surface32 MainSurface;
+  // The weight the object rests at, set before the base Prepare from Opacity.
   int32_t RestingAlpha = 255;
-  // Worker state: a step of this showing fell inside the fade-in window.
-  bool FadeInSeen = false;
 
  protected:
   // Kinds call this from their destructor before releasing their own parts:
@@ -190,6 +156,11 @@ class TAnimObject {
  private:
   void RunDisplayClock(uint32_t now);
   void MoveByKind(int32_t cx, int32_t cy);
+
+  std::unique_ptr<TObjectThread> Worker;
+  TStepState step_;
+  Rect sceneRect_;
+  int32_t designWidth_ = 0, designHeight_ = 0;
 };
 
 }  // namespace qv

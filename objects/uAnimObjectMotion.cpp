@@ -40,73 +40,73 @@ int32_t TAnimObject::StartFromDraw(uint8_t type, int32_t described, int32_t lo, 
 
 void TAnimObject::Prepare() {
   Reseed();
-  PhaseDelay = DisplaySec;
+  step_.PhaseDelay = DisplaySec;
   Showing = DisplaySec == 0;
-  PhaseStart = Now();
-  StepCount = 0;
+  step_.PhaseStart = Now();
+  step_.StepCount = 0;
   Flipped = false;
-  WanderCounter = 0;
-  WanderInterval = Random(300) + 50;
-  WanderRangeX = Random(1000);
-  WanderRangeY = Random(1000);
+  step_.WanderCounter = 0;
+  step_.WanderInterval = Random(300) + 50;
+  step_.WanderRangeX = Random(1000);
+  step_.WanderRangeY = Random(1000);
 
   const int32_t hw = Half(ImageWidth), hh = Half(ImageHeight);
-  const Rect base = MotionAreaType == 0 ? Rect{0, 0, DesignWidth, DesignHeight} : MoveArea;
+  const Rect base = MotionAreaType == 0 ? Rect{0, 0, designWidth_, designHeight_} : MoveArea;
   const int64_t rw = ScaledHalf(hw, WidthSize), rh = ScaledHalf(hh, HeightSize);
   if (RestrictArea)
-    MotionArea = Rect{Clamp32(int64_t{base.Left} + hw), Clamp32(int64_t{base.Top} + hh),
+    step_.MotionArea = Rect{Clamp32(int64_t{base.Left} + hw), Clamp32(int64_t{base.Top} + hh),
                       Clamp32(base.Right - rw), Clamp32(base.Bottom - rh)};
   else
-    MotionArea = Rect{Clamp32(int64_t{base.Left} - hw), Clamp32(int64_t{base.Top} - hh),
+    step_.MotionArea = Rect{Clamp32(int64_t{base.Left} - hw), Clamp32(int64_t{base.Top} - hh),
                       Clamp32(base.Right + rw), Clamp32(base.Bottom + rh)};
 
   const auto start = [this](uint8_t type, int32_t described, int32_t lo, int32_t hi) {
     const int32_t r = (type == 4 || type == 5) ? RandomRange(lo, hi) : 0;
     return StartFromDraw(type, described, lo, hi, r);
   };
-  PosLeft = start(PosLeftType, PosLeft, MotionArea.Left, MotionArea.Right);
-  PosTop = start(PosTopType, PosTop, MotionArea.Top, MotionArea.Bottom);
+  PosLeft = start(PosLeftType, PosLeft, step_.MotionArea.Left, step_.MotionArea.Right);
+  PosTop = start(PosTopType, PosTop, step_.MotionArea.Top, step_.MotionArea.Bottom);
 
   // An object that fades in starts invisible, so that no frame drawn before
   // its first step shows it at full weight.
   if (AppearEffect == 1 && AppearEffectDur > 0) MasterAlpha = 0;
-  FadeInSeen = false;
+  step_.FadeInSeen = false;
   Place();
 }
 
 void TAnimObject::Place() {
-  OffScreen = false;
-  BounceDirX = RandomDir();
-  BounceDirY = RandomDir();
+  step_.OffScreen = false;
+  step_.BounceDirX = RandomDir();
+  step_.BounceDirY = RandomDir();
   switch (InitialDir) {
-    case 1: BounceDirX = -1; break;
-    case 2: BounceDirX = 1; break;
-    case 3: BounceDirY = -1; break;
-    case 4: BounceDirY = 1; break;
-    case 5: BounceDirX = -1; BounceDirY = -1; break;
-    case 6: BounceDirX = 1; BounceDirY = -1; break;
-    case 7: BounceDirX = -1; BounceDirY = 1; break;
-    case 8: BounceDirX = 1; BounceDirY = 1; break;
+    case 1: step_.BounceDirX = -1; break;
+    case 2: step_.BounceDirX = 1; break;
+    case 3: step_.BounceDirY = -1; break;
+    case 4: step_.BounceDirY = 1; break;
+    case 5: step_.BounceDirX = -1; step_.BounceDirY = -1; break;
+    case 6: step_.BounceDirX = 1; step_.BounceDirY = -1; break;
+    case 7: step_.BounceDirX = -1; step_.BounceDirY = 1; break;
+    case 8: step_.BounceDirX = 1; step_.BounceDirY = 1; break;
     default: break;
   }
-  WanderDirX = BounceDirX;
-  WanderDirY = BounceDirY;
-  WrapDirX = BounceDirX;
-  WrapDirY = BounceDirY;
+  step_.WanderDirX = step_.BounceDirX;
+  step_.WanderDirY = step_.BounceDirY;
+  step_.WrapDirX = step_.BounceDirX;
+  step_.WrapDirY = step_.BounceDirY;
   // Without a design size there is no scale: the picture is not drawn.
-  ScaleX = DesignWidth > 0 ? static_cast<double>(SceneRect.Right) / DesignWidth : 0.0;
-  ScaleY = DesignHeight > 0 ? static_cast<double>(SceneRect.Bottom) / DesignHeight : 0.0;
+  ScaleX = designWidth_ > 0 ? static_cast<double>(sceneRect_.Right) / designWidth_ : 0.0;
+  ScaleY = designHeight_ > 0 ? static_cast<double>(sceneRect_.Bottom) / designHeight_ : 0.0;
   SetX(PosLeft);
   SetY(PosTop);
-  BounceX = WanderX = PosLeft;
-  BounceY = WanderY = PosTop;
+  step_.BounceX = step_.WanderX = PosLeft;
+  step_.BounceY = step_.WanderY = PosTop;
   Speed = Clamp32(int64_t{MotionSpeed} * 10);
 }
 
 void TAnimObject::RunDisplayClock(uint32_t now) {
-  const int64_t e = static_cast<int32_t>(now - PhaseStart);
-  const int64_t s = int64_t{PhaseDelay} * 1000;
-  const int64_t d = (int64_t{PhaseDelay} + DisplayDurationSec) * 1000;
+  const int64_t e = static_cast<int32_t>(now - step_.PhaseStart);
+  const int64_t s = int64_t{step_.PhaseDelay} * 1000;
+  const int64_t d = (int64_t{step_.PhaseDelay} + DisplayDurationSec) * 1000;
   bool showing = true;
   bool fadedOut = false;
   if (DisplayDurationType == 1) {
@@ -120,44 +120,44 @@ void TAnimObject::RunDisplayClock(uint32_t now) {
   if (AppearEffect == 1 && AppearEffectDur > 0) {
     if (e <= s + int64_t{AppearEffectDur} * 1000) {
       MasterAlpha = FadeWeight(e - s, Opacity, AppearEffectDur);
-      FadeInSeen = true;
-    } else if (!FadeInSeen && !fadedOut) {
+      step_.FadeInSeen = true;
+    } else if (!step_.FadeInSeen && !fadedOut) {
       // No step came during the whole fade-in (a stalled process): the
       // object started from 0 and would stay invisible; show it at rest.
       MasterAlpha = RestingAlpha;
-      FadeInSeen = true;
+      step_.FadeInSeen = true;
     }
   }
-  if (DisplayDurationType == 2 && OffScreen) showing = false;
+  if (DisplayDurationType == 2 && step_.OffScreen) showing = false;
   if (showing) return;
 
   Showing = false;
   if (Redisplay) {
     if (ResetPos) Place();
-    PhaseDelay = RedisplayDelay;
-    PhaseStart = now;
-    OffScreen = false;
-    FadeInSeen = false;
+    step_.PhaseDelay = RedisplayDelay;
+    step_.PhaseStart = now;
+    step_.OffScreen = false;
+    step_.FadeInSeen = false;
     // The next showing starts from the resting weight, or from nothing when
     // it fades in; a fade-out must not leave the object invisible for good.
     MasterAlpha = (AppearEffect == 1 && AppearEffectDur > 0) ? 0 : RestingAlpha;
   } else {
-    PhaseStart = kNoPhase;
+    step_.PhaseStart = kNoPhase;
   }
 }
 
 void TAnimObject::Step() {
   const uint32_t now = Now();
-  if (!Showing && PhaseStart != kNoPhase &&
-      static_cast<int64_t>(static_cast<int32_t>(now - PhaseStart)) >= int64_t{PhaseDelay} * 1000)
+  if (!Showing && step_.PhaseStart != kNoPhase &&
+      static_cast<int64_t>(static_cast<int32_t>(now - step_.PhaseStart)) >= int64_t{step_.PhaseDelay} * 1000)
     Showing = true;
-  if (Showing && PhaseStart != kNoPhase) RunDisplayClock(now);
+  if (Showing && step_.PhaseStart != kNoPhase) RunDisplayClock(now);
   if (!Showing) return;
 
   AdvanceTracks();
   const int32_t oldLeft = ScreenLeft();
-  const int32_t cx = Clamp32(MotionArea.Left + (int64_t{MotionArea.Right} - MotionArea.Left) / 2);
-  const int32_t cy = Clamp32(MotionArea.Top + (int64_t{MotionArea.Bottom} - MotionArea.Top) / 2);
+  const int32_t cx = Clamp32(step_.MotionArea.Left + (int64_t{step_.MotionArea.Right} - step_.MotionArea.Left) / 2);
+  const int32_t cy = Clamp32(step_.MotionArea.Top + (int64_t{step_.MotionArea.Bottom} - step_.MotionArea.Top) / 2);
   MoveByKind(cx, cy);
 
   const int32_t newLeft = ScreenLeft();
@@ -168,26 +168,26 @@ void TAnimObject::Step() {
 }
 
 void TAnimObject::MoveByKind(int32_t cx, int32_t cy) {
-  const Rect& a = MotionArea;
+  const Rect& a = step_.MotionArea;
   switch (Motion) {
     case 1:
-      SetX(WanderX);
-      SetY(WanderY);
+      SetX(step_.WanderX);
+      SetY(step_.WanderY);
       break;
     case 2:
-      SetX(BounceX);
-      SetY(BounceY);
+      SetX(step_.BounceX);
+      SetY(step_.BounceY);
       break;
-    case 3: SetX(BounceX); break;
-    case 4: SetY(BounceY); break;
+    case 3: SetX(step_.BounceX); break;
+    case 4: SetY(step_.BounceY); break;
     case 5:
-      SetX(BounceDirX == WrapDirX ? BounceX : double(a.Left) + a.Right - BounceX);
+      SetX(step_.BounceDirX == step_.WrapDirX ? step_.BounceX : double(a.Left) + a.Right - step_.BounceX);
       break;
     case 6:
-      SetY(BounceDirY == WrapDirY ? BounceY : double(a.Top) + a.Bottom - BounceY);
+      SetY(step_.BounceDirY == step_.WrapDirY ? step_.BounceY : double(a.Top) + a.Bottom - step_.BounceY);
       break;
     case 7: {
-      const double angle = -static_cast<double>(StepCount) * std::numbers::pi / 180.0 * Speed / 1000.0;
+      const double angle = -static_cast<double>(step_.StepCount) * std::numbers::pi / 180.0 * Speed / 1000.0;
       const double rx = static_cast<double>((int64_t{a.Right} - a.Left) / 2 - Half(ImageWidth));
       const double ry = static_cast<double>((int64_t{a.Bottom} - a.Top) / 2 - Half(ImageHeight));
       SetX(std::sin(angle) * rx + cx);
@@ -206,49 +206,49 @@ void TAnimObject::MoveByKind(int32_t cx, int32_t cy) {
 }
 
 void TAnimObject::AdvanceTracks() {
-  const double l = MotionArea.Left, t = MotionArea.Top, r = MotionArea.Right,
-               b = MotionArea.Bottom;
+  const double l = step_.MotionArea.Left, t = step_.MotionArea.Top, r = step_.MotionArea.Right,
+               b = step_.MotionArea.Bottom;
   const double pace = Speed / 1000.0;
-  BounceX += Random(1000) * (pace * BounceDirX) / 100.0;
-  BounceY += Random(1000) * (pace * BounceDirY) / 100.0;
+  step_.BounceX += Random(1000) * (pace * step_.BounceDirX) / 100.0;
+  step_.BounceY += Random(1000) * (pace * step_.BounceDirY) / 100.0;
 
   const bool leftSide = OffScreenSides & kSideLeft, rightSide = OffScreenSides & kSideRight;
   const bool topSide = OffScreenSides & kSideTop, bottomSide = OffScreenSides & kSideBottom;
   if (Motion == 2 || Motion == 3 || Motion == 5)
-    OffScreen = (BounceX <= l && BounceX < 0 && BounceDirX == -1 && leftSide) ||
-                (BounceX >= r && BounceX > DesignWidth && BounceDirX == 1 && rightSide);
-  if ((Motion == 2 || Motion == 4 || Motion == 6) && !OffScreen)
-    OffScreen = (BounceY <= t && BounceY < 0 && BounceDirY == -1 && topSide) ||
-                (BounceY >= b && BounceY > DesignHeight && BounceDirY == 1 && bottomSide);
+    step_.OffScreen = (step_.BounceX <= l && step_.BounceX < 0 && step_.BounceDirX == -1 && leftSide) ||
+                (step_.BounceX >= r && step_.BounceX > designWidth_ && step_.BounceDirX == 1 && rightSide);
+  if ((Motion == 2 || Motion == 4 || Motion == 6) && !step_.OffScreen)
+    step_.OffScreen = (step_.BounceY <= t && step_.BounceY < 0 && step_.BounceDirY == -1 && topSide) ||
+                (step_.BounceY >= b && step_.BounceY > designHeight_ && step_.BounceDirY == 1 && bottomSide);
 
-  if (l >= BounceX) BounceDirX = 1;
-  if (t >= BounceY) BounceDirY = 1;
-  if (r <= BounceX) BounceDirX = -1;
-  if (b <= BounceY) BounceDirY = -1;
+  if (l >= step_.BounceX) step_.BounceDirX = 1;
+  if (t >= step_.BounceY) step_.BounceDirY = 1;
+  if (r <= step_.BounceX) step_.BounceDirX = -1;
+  if (b <= step_.BounceY) step_.BounceDirY = -1;
 
-  WanderX += Random(WanderRangeX) * (pace * WanderDirX) / 100.0;
-  WanderY += Random(WanderRangeY) * (pace * WanderDirY) / 100.0;
-  ++WanderCounter;
-  if (WanderX <= l || WanderX >= r || WanderY <= t || WanderY >= b) WanderCounter = WanderInterval;
-  if (WanderCounter >= WanderInterval) {
+  step_.WanderX += Random(step_.WanderRangeX) * (pace * step_.WanderDirX) / 100.0;
+  step_.WanderY += Random(step_.WanderRangeY) * (pace * step_.WanderDirY) / 100.0;
+  ++step_.WanderCounter;
+  if (step_.WanderX <= l || step_.WanderX >= r || step_.WanderY <= t || step_.WanderY >= b) step_.WanderCounter = step_.WanderInterval;
+  if (step_.WanderCounter >= step_.WanderInterval) {
     if (Motion == 1)
-      OffScreen = (WanderY <= t && WanderY < 0 && WanderDirY == -1 && topSide) ||
-                  (WanderY >= b && WanderY > DesignHeight && WanderDirY == 1 && bottomSide) ||
-                  (WanderX <= l && WanderX < 0 && WanderDirX == -1 && leftSide) ||
-                  (WanderX >= r && WanderX > DesignWidth && WanderDirX == 1 && rightSide);
-    if (Random(10) == 0) WanderDirX = RandomDir();
-    WanderDirY = Random(3) - 1;
-    if (l >= WanderX) WanderDirX = 1;
-    if (r <= WanderX) WanderDirX = -1;
-    if (t >= WanderY) WanderDirY = 1;
-    if (b <= WanderY) WanderDirY = -1;
-    WanderInterval = Random(300) + 50;
-    WanderRangeX = Random(800) + 200;
-    WanderRangeY = Random(1000);
-    WanderCounter = 0;
+      step_.OffScreen = (step_.WanderY <= t && step_.WanderY < 0 && step_.WanderDirY == -1 && topSide) ||
+                  (step_.WanderY >= b && step_.WanderY > designHeight_ && step_.WanderDirY == 1 && bottomSide) ||
+                  (step_.WanderX <= l && step_.WanderX < 0 && step_.WanderDirX == -1 && leftSide) ||
+                  (step_.WanderX >= r && step_.WanderX > designWidth_ && step_.WanderDirX == 1 && rightSide);
+    if (Random(10) == 0) step_.WanderDirX = RandomDir();
+    step_.WanderDirY = Random(3) - 1;
+    if (l >= step_.WanderX) step_.WanderDirX = 1;
+    if (r <= step_.WanderX) step_.WanderDirX = -1;
+    if (t >= step_.WanderY) step_.WanderDirY = 1;
+    if (b <= step_.WanderY) step_.WanderDirY = -1;
+    step_.WanderInterval = Random(300) + 50;
+    step_.WanderRangeX = Random(800) + 200;
+    step_.WanderRangeY = Random(1000);
+    step_.WanderCounter = 0;
   }
   // Wraps instead of overflowing after 2^31 steps (about 124 days).
-  StepCount = static_cast<int32_t>(static_cast<uint32_t>(StepCount) + 1u);
+  step_.StepCount = static_cast<int32_t>(static_cast<uint32_t>(step_.StepCount) + 1u);
 }
 
 }  // namespace qv

@@ -19,25 +19,31 @@ void TAnimObjects::Clear() {
   for (auto& item : items_) item.reset();
   items_.clear();
   carryMs_ = 0;
+  notLoaded_ = 0;
 }
 
-void TAnimObjects::LoadFromText(const std::string& text) {
+void TAnimObjects::LoadFromText(std::string_view text) {
   Clear();
   const IniStore store(text);
   const size_t n = store.Sections().size();
   for (size_t k = 0; k < n; ++k) {
     const std::string section = "Obj" + std::to_string(k);
-    if (store.ReadString(section, "ObjType", "") == "GIF") {
+    const std::string type = store.ReadString(section, "ObjType", "");
+    if (type != "GIF" && type != "IMG") continue;
+    if (Count() >= kMaxObjects) {
+      ++notLoaded_;
+      continue;
+    }
+    if (type == "GIF") {
       auto gif = std::make_unique<TGifObject>(*clock_);
       TGifObject& g = *gif;
       Add(std::move(gif));
-      g.ReadTypeDescription(text);
-    }
-    if (store.ReadString(section, "ObjType", "") == "IMG") {
+      g.ReadTypeDescription(store);
+    } else {
       auto img = std::make_unique<TImgObject>(*clock_);
       TImgObject& i = *img;
       Add(std::move(img));
-      i.ReadTypeDescription(text);
+      i.ReadTypeDescription(store);
     }
   }
 }

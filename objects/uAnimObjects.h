@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "objects/uAnimObject.h"
@@ -20,6 +21,10 @@ namespace qv {
 class TAnimObjects {
  public:
   static constexpr uint32_t kOfflineStepMs = 5;
+  // The most objects a project starts (each runs a worker thread). 128
+  // pictures of 160 x 100 pixels already cover a 1920 x 1080 screen; more
+  // would only hide one another.
+  static constexpr int kMaxObjects = 128;
 
   TAnimObjects() = default;
   ~TAnimObjects() { Clear(); }
@@ -43,8 +48,10 @@ class TAnimObjects {
   // Makes the objects of a project's object text: for k from 0 to the number
   // of sections - 1, section "Obj<k>" with ObjType "GIF" or "IMG" (exact)
   // gives an object, which reads its keys from the section named after its
-  // own Index.
-  void LoadFromText(const std::string& text);
+  // own Index. The text is parsed once; each object keeps only its values.
+  // Objects past kMaxObjects are not made; NotLoaded() counts them.
+  void LoadFromText(std::string_view text);
+  int NotLoaded() const { return notLoaded_; }
 
   void SetClock(Clock& clock);
   // Offline: Start prepares the objects but runs no worker and no painter
@@ -66,6 +73,7 @@ class TAnimObjects {
   bool offline_ = false;
   uint64_t salt_ = 0;
   uint32_t carryMs_ = 0;
+  int notLoaded_ = 0;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "objects/uGifObject.h"
 
 #include "objects/ColorValue.h"
+#include "objects/KeyWriter.h"
 #include "objects/ObjectFiles.h"
 
 namespace qv {
@@ -36,28 +37,19 @@ TGifObject::~TGifObject() {
 }
 
 void TGifObject::ReadTypeDescription(std::string_view text) {
-  Store.SetText(text);
-  const std::string sec = SectionName();
-  Filename = Store.ReadString(sec, "Filename", Filename);
-  AnimSpeed = Store.ReadInteger(sec, "AnimSpeed", 10);
-  Transparent = Store.ReadBool(sec, "Transparent", true);
-  TransparentType = static_cast<uint8_t>(Store.ReadInteger(sec, "TransparentType", 0));
-  TransparentColor = Store.ReadInteger(sec, "TransparentColor", TransparentColor);
-  RefreshFrame = Store.ReadBool(sec, "RefreshFrame", false);
-  ReadDescription(text);
+  ReadTypeDescription(IniStore(text));
 }
 
-void TGifObject::WriteDescription(std::string& text) {
-  TAnimObject::WriteDescription(text);
-  const std::string sec = SectionName();
-  Store.WriteString(sec, "ObjType", "GIF");
-  Store.WriteString(sec, "Filename", Filename);
-  Store.WriteInteger(sec, "AnimSpeed", AnimSpeed);
-  Store.WriteBool(sec, "Transparent", Transparent);
-  Store.WriteInteger(sec, "TransparentType", TransparentType);
-  Store.WriteInteger(sec, "TransparentColor", TransparentColor);
-  Store.WriteBool(sec, "RefreshFrame", RefreshFrame);
-  text = Store.ToText("\r\n");
+void TGifObject::ReadTypeDescription(const IniStore& store) {
+  KeyReader reader(store, SectionName());
+  ForEachKindKey(*this, reader);
+  ReadDescription(store);
+}
+
+void TGifObject::WriteKeys(IniStore& store) const {
+  TAnimObject::WriteKeys(store);
+  KeyWriter writer(store, SectionName());
+  ForEachKindKey(*this, writer);
 }
 
 int TGifObject::FindColorIndex(const std::vector<uint32_t>& table, uint32_t rgb) {

@@ -28,9 +28,21 @@ class TGifObject : public TAnimImgObject {
   void Prepare() override;
   // Stops the painter, then pauses the worker.
   void Stop() override;
-  void WriteDescription(std::string& text) override;
-  // Slot 5: the kind keys, then the base keys.
-  virtual void ReadTypeDescription(std::string_view text);
+  void WriteKeys(IniStore& store) const override;
+  // The kind keys, then the base keys, of this object's section.
+  void ReadTypeDescription(std::string_view text);
+  void ReadTypeDescription(const IniStore& store);
+  // The kind keys in written order (see TObjectDescription::ForEachKey).
+  template <typename D, typename V>
+  static void ForEachKindKey(D& d, V& v) {
+    v.Out("ObjType", "GIF");
+    v.Text("Filename", d.Filename);
+    v.Int("AnimSpeed", d.AnimSpeed, 10);
+    v.Bool("Transparent", d.Transparent, true);
+    v.Byte("TransparentType", d.TransparentType, 0);
+    v.Int("TransparentColor", d.TransparentColor, KeyReader::kCurrent);
+    v.Bool("RefreshFrame", d.RefreshFrame, false);
+  }
 
   // Decodes the file and adjusts its frames; every error inside is dropped.
   void LoadGif(const std::string& path);

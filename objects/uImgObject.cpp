@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "objects/ColorValue.h"
+#include "objects/KeyWriter.h"
 #include "objects/ObjectFiles.h"
 #include "platform/PictureLoader.h"
 
@@ -16,25 +17,19 @@ TImgObject::TImgObject(Clock& clock) : TAnimImgObject(clock) {
 TImgObject::~TImgObject() { EndWorker(); }
 
 void TImgObject::ReadTypeDescription(std::string_view text) {
-  Store.SetText(text);
-  const std::string sec = SectionName();
-  Filename = Store.ReadString(sec, "Filename", Filename);
-  Transparent = Store.ReadBool(sec, "Transparent", true);
-  const int32_t typeDefault = UpperExtension(Filename) == ".PNG" ? 0 : 1;
-  TransparentType = static_cast<uint8_t>(Store.ReadInteger(sec, "TransparentType", typeDefault));
-  TransparentColor = Store.ReadInteger(sec, "TransparentColor", TransparentColor);
-  ReadDescription(text);
+  ReadTypeDescription(IniStore(text));
 }
 
-void TImgObject::WriteDescription(std::string& text) {
-  TAnimObject::WriteDescription(text);
-  const std::string sec = SectionName();
-  Store.WriteString(sec, "ObjType", "IMG");
-  Store.WriteString(sec, "Filename", Filename);
-  Store.WriteBool(sec, "Transparent", Transparent);
-  Store.WriteInteger(sec, "TransparentType", TransparentType);
-  Store.WriteInteger(sec, "TransparentColor", TransparentColor);
-  text = Store.ToText("\r\n");
+void TImgObject::ReadTypeDescription(const IniStore& store) {
+  KeyReader reader(store, SectionName());
+  ForEachKindKey(*this, reader);
+  ReadDescription(store);
+}
+
+void TImgObject::WriteKeys(IniStore& store) const {
+  TAnimObject::WriteKeys(store);
+  KeyWriter writer(store, SectionName());
+  ForEachKindKey(*this, writer);
 }
 
 void TImgObject::Prepare() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/ObjectFiles.h"
 #include "objects/uAnimImgObject.h"
 
 namespace qv {
@@ -20,9 +21,20 @@ class TImgObject : public TAnimImgObject {
   // sets the resting weight and places the object. A file found nowhere
   // leaves the object unprepared; a file that cannot be decoded throws.
   void Prepare() override;
-  void WriteDescription(std::string& text) override;
-  // Slot 5: the kind keys, then the base keys.
-  virtual void ReadTypeDescription(std::string_view text);
+  void WriteKeys(IniStore& store) const override;
+  // The kind keys, then the base keys, of this object's section.
+  void ReadTypeDescription(std::string_view text);
+  void ReadTypeDescription(const IniStore& store);
+  // The kind keys in written order (see TObjectDescription::ForEachKey).
+  template <typename D, typename V>
+  static void ForEachKindKey(D& d, V& v) {
+    v.Out("ObjType", "IMG");
+    v.Text("Filename", d.Filename);
+    v.Bool("Transparent", d.Transparent, true);
+    // PNG files default to their alpha channel, others to a key colour.
+    v.Byte("TransparentType", d.TransparentType, UpperExtension(d.Filename) == ".PNG" ? 0 : 1);
+    v.Int("TransparentColor", d.TransparentColor, KeyReader::kCurrent);
+  }
 
   void LoadImage(const std::string& path);
   // Sets AlphaPlane (MainSurface's size, row by row) and its mirror.

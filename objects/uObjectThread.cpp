@@ -1,63 +1,104 @@
 #include "objects/uObjectThread.h"
 
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace qv {
 
-TObjectThread::TObjectThread(std::function<void()> step) : step_(std::move(step)) {}
+// Everything the loop touches. The thread holds its own reference, so the
+// loop may finish after the TObjectThread that started it is gone.
+struct TObjectThread::Shared {
+  std::function<void()> step;
+  StepPacer* pacer;
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::thread::id worker;  // guarded by mutex; set when the loop starts
+  bool inStep = false;     // guarded by mutex
+  std::atomic<State> state{State::Paused};
+  std::atomic<bool> failed{false};
+  std::atomic<uint64_t> steps{0};
+};
 
-TObjectThread::~TObjectThread() { End(); }
+TObjectThread::TObjectThread(std::function<void()> step, StepPacer& pacer)
+    : s_(std::make_shared<Shared>()) {
+  s_->step = std::move(step);
+  s_->pacer = &pacer;
+}
+
+TObjectThread::~TObjectThread() {
+  End();
+  // Destroyed from its own step: the loop ends by itself once the step returns.
+  if (thread_.joinable()) thread_.detach();
+}
+
+TObjectThread::State TObjectThread::GetState() const {
+  return s_->state.load(std::memory_order_acquire);
+}
+bool TObjectThread::Failed() const { return s_->failed.load(std::memory_order_acquire); }
+uint64_t TObjectThread::Steps() const { return s_->steps.load(std::memory_order_relaxed); }
+
+bool TObjectThread::Quiet() const {
+  std::lock_guard<std::mutex> lock(s_->mutex);
+  return s_->state.load(std::memory_order_relaxed) != State::Running && !s_->inStep;
+}
+
+bool TObjectThread::OnWorker() const { return s_->worker == std::this_thread::get_id(); }
 
 void TObjectThread::Resume() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (state_.load(std::memory_order_relaxed) != State::Paused) return;
-  state_.store(State::Running, std::memory_order_release);
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-  cv_.notify_all();
+  std::lock_guard<std::mutex> lock(s_->mutex);
+  if (s_->state.load(std::memory_order_relaxed) != State::Paused) return;
+  s_->state.store(State::Running, std::memory_order_release);
+  // Made under the lock, which the loop takes first: thread_ is set before
+  // the worker can look at anything.
+  if (!thread_.joinable()) thread_ = std::thread([s = s_] { Run(s); });
+  s_->cv.notify_all();
 }
 
 void TObjectThread::Pause() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (state_.load(std::memory_order_relaxed) == State::Running)
-    state_.store(State::Paused, std::memory_order_release);
-  cv_.wait(lock, [this] { return !inStep_; });
+  std::unique_lock<std::mutex> lock(s_->mutex);
+  if (s_->state.load(std::memory_order_relaxed) == State::Running)
+    s_->state.store(State::Paused, std::memory_order_release);
+  if (OnWorker()) return;  // the step in progress is the caller's own
+  s_->cv.wait(lock, [this] { return !s_->inStep; });
 }
 
 void TObjectThread::End() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.store(State::Ended, std::memory_order_release);
-    cv_.notify_all();
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    s_->state.store(State::Ended, std::memory_order_release);
+    s_->cv.notify_all();
+    if (OnWorker()) return;
   }
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
-void TObjectThread::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+void TObjectThread::Run(const std::shared_ptr<Shared>& s) {
+  std::unique_lock<std::mutex> lock(s->mutex);
+  s->worker = std::this_thread::get_id();
+  const auto ended = [&s] { return s->state.load(std::memory_order_relaxed) == State::Ended; };
   for (;;) {
-    cv_.wait(lock, [this] { return state_.load(std::memory_order_relaxed) != State::Paused; });
-    if (state_.load(std::memory_order_relaxed) == State::Ended) return;
-    inStep_ = true;
+    s->cv.wait(lock, [&s] { return s->state.load(std::memory_order_relaxed) != State::Paused; });
+    if (ended()) return;
+    s->inStep = true;
     lock.unlock();
     bool ok = true;
     try {
-      step_();
+      s->step();
     } catch (...) {
       ok = false;
     }
     lock.lock();
-    inStep_ = false;
-    cv_.notify_all();  // a Pause may be waiting for the step to finish
+    s->inStep = false;
+    s->cv.notify_all();  // a Pause may be waiting for the step to finish
     if (!ok) {
-      failed_.store(true, std::memory_order_release);
-      state_.store(State::Ended, std::memory_order_release);
+      s->failed.store(true, std::memory_order_release);
+      s->state.store(State::Ended, std::memory_order_release);
       return;
     }
-    steps_.fetch_add(1, std::memory_order_relaxed);
-    // Sleep between steps; End wakes the sleep at once, Pause takes effect
-    // at the next turn of the loop.
-    cv_.wait_for(lock, std::chrono::milliseconds(kSleepMs),
-                 [this] { return state_.load(std::memory_order_relaxed) == State::Ended; });
+    s->steps.fetch_add(1, std::memory_order_relaxed);
+    if (ended()) return;
+    // End wakes the sleep at once; Pause takes effect at the next turn.
+    s->pacer->Sleep(lock, s->cv, kSleepMs, ended);
   }
 }
 

@@ -101,6 +101,7 @@ Json ProjectJson(TProject& p) {
             {"ScrMusic", e.ScrMusic},
             {"ScrSound", e.ScrSound}}},
       {"Objects", ObjectsToJson(p.Objects)},
+      {"ObjectsNotLoaded", p.Objects.NotLoaded()},
   };
 }
 

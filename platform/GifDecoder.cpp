@@ -66,7 +66,11 @@ class Reader {
     image_.GlobalColors = Colors(gif_->SColorMap);
     if (image_.ScreenWidth > 0 && image_.ScreenHeight > 0) CheckScreen();
 
+    // Many files in the wild lack the trailer byte: data that ends right
+    // after a complete frame ends the file as the trailer would.
+    bool afterFrame = false;
     for (;;) {
+      if (afterFrame && input_.Left() == 0) break;
       GifRecordType type = UNDEFINED_RECORD_TYPE;
       if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) Fail(gif_->Error, Where());
       if (type == TERMINATE_RECORD_TYPE) break;
@@ -76,6 +80,7 @@ class Reader {
         ReadExtension();
       else
         Fail(D_GIF_ERR_WRONG_RECORD, Where());
+      afterFrame = type == IMAGE_DESC_RECORD_TYPE;
     }
     if (image_.Frames.empty()) throw PictureError("GIF: no frames");
     if (image_.ScreenWidth <= 0 || image_.ScreenHeight <= 0) UseFramesAsScreen();

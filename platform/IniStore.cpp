@@ -1,5 +1,6 @@
 #include "platform/IniStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -106,7 +107,13 @@ bool IniStore::LoadFile(const std::string& path) {
     SetText("");
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // a folder opens but cannot be read
+    SetText("");
+    return false;
+  }
   SetText(text);
   return true;
 }
@@ -116,6 +123,9 @@ bool IniStore::SaveFile(const std::string& path, std::string_view eol) const {
   const std::string text = ToText(eol);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
+  // The new text keeps the old file's permissions.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) ::fchmod(::fileno(f), st.st_mode & 07777);
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {

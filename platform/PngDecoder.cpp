@@ -89,6 +89,12 @@ Picture PngDecoder::Decode(std::span<const uint8_t> data) {
         png_set_user_limits(png, Surface32::kMaxSide, Surface32::kMaxSide);
         png_set_chunk_cache_max(png, kMaxCachedChunks);
         png_set_chunk_malloc_max(png, kMaxChunkBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // Mutated files almost never carry a right CRC or Adler-32; fuzz
+        // builds read past both so that the mutations reach the decoder.
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
         png_read_info(png, info);
         png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
       }))
@@ -105,10 +111,14 @@ Picture PngDecoder::Decode(std::span<const uint8_t> data) {
   Picture pic;
   Surface32* image = &pic.Image;
   if (!Guarded(png, [&] {
-        hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+        // Only grey+alpha and RGBA carry an alpha channel. A tRNS chunk in any
+        // other type names a transparent colour; that is left to the object's
+        // key colour, so the expanded alpha it would give is dropped again.
+        hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
         // Everything becomes 8-bit RGBA, stored so that each pixel reads as
         // one native 0xAARRGGBB word.
         png_set_expand(png);
+        if (!hasAlpha) png_set_strip_alpha(png);
         png_set_scale_16(png);
         png_set_gray_to_rgb(png);
         if (std::endian::native == std::endian::little) {

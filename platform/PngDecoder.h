@@ -6,8 +6,9 @@
 namespace qv {
 
 // Decodes a PNG of any colour type and depth to 8-bit ARGB. When the file has
-// an alpha channel or a tRNS chunk, Picture::Alpha holds it and the alpha
-// byte of each pixel carries the same value. Throws PictureError.
+// an alpha channel (grey+alpha, RGBA), Picture::Alpha holds it and the alpha
+// byte of each pixel carries the same value; other files are opaque, a tRNS
+// chunk included. Throws PictureError.
 class PngDecoder {
  public:
   static Picture Decode(std::span<const uint8_t> data);

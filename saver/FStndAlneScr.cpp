@@ -12,7 +12,11 @@
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/XHostScreen.h"
+#include "platform/sound/MixerMusic.h"
+#include "platform/sound/MixerOutputs.h"
 #include "saver/uFrameRules.h"
+#include "sound/uBackgroundMusic.h"
+#include "sound/uSoundEffect.h"
 
 namespace qv {
 
@@ -60,10 +64,10 @@ void TfmStndAlneScr::FormShow() {
   if (options_.Embedded) {
     const std::string runtime =
         options_.RuntimeFolder.empty() ? PrivateRuntimeFolder() : options_.RuntimeFolder;
-    soundOwner_ = soundGuard_.Acquire(runtime, "QVStndAlneScreenSaverSemaphore.sound") !=
-                  InstanceLock::Result::Busy;
+    soundOwner_ = soundGuard_.Start(runtime, clock_.Ticks());
   }
   random_.Seed(clock_.Ticks());                    // 1
+  soundRandom_.Seed(random_.NextU32());
   CreateSoundPlayer();                             // 2
   project_ = std::make_unique<TProject>();         // 3
   try {                                            // 4
@@ -186,7 +190,72 @@ void TfmStndAlneScr::FormClose() {
     FreeSoundPlayer();                             // 7
   } catch (...) {
     closing_ = true;
+    FreeSoundPlayer();
   }
+}
+
+void TfmStndAlneScr::CreateSoundPlayer() {
+  if (!soundOwner_) return;
+  soundOutputs_ = std::make_unique<MixerOutputs>();
+  soundPlayer_ = std::make_unique<TSoundEffect>(*soundOutputs_);
+}
+
+void TfmStndAlneScr::SetSoundVolume(int32_t volume) {
+  if (soundPlayer_) soundPlayer_->SetVolume(volume);
+}
+
+void TfmStndAlneScr::StartMusic(const std::string& path, int32_t volume) {
+  if (!soundOwner_) return;
+  musicOutput_ = std::make_unique<MixerMusic>();
+  music_ = std::make_unique<TBackgroundMusic>(*musicOutput_, volume);
+  music_->PlayMusic(path);  // false: the show runs without music
+}
+
+void TfmStndAlneScr::StartSoundSchedule() {
+  if (!soundPlayer_ || !project_) return;
+  schedule_.InitSoundSchedule(project_->Sounds, project_->SoundCount(), *soundPlayer_);
+  SoundScheduleStep();
+}
+
+void TfmStndAlneScr::SoundScheduleStep() {
+  if (!soundOwner_ && soundGuard_.Retry(clock_.Ticks())) TakeOverSound();
+  if (music_) music_->Poll();
+  if (!soundPlayer_) return;
+  // A trigger lets pending input through; input that closes the window ends
+  // the pass.
+  schedule_.RunSoundSchedule(*soundPlayer_, [this] {
+    HandleEvents();
+    return closeAsked_;
+  });
+}
+
+// The show that held the sound has ended: this one starts its sound now, as
+// it would have at show time.
+void TfmStndAlneScr::TakeOverSound() {
+  soundOwner_ = true;
+  CreateSoundPlayer();
+  SetSoundVolume(session_.SoundVolume);
+  if (settings_.Music) StartMusic(session_.MusicPath, session_.MusicVolume);
+  if (settings_.Sound) StartSoundSchedule();
+}
+
+void TfmStndAlneScr::StopMusic() {
+  if (music_) music_->Stop();
+  music_.reset();
+  musicOutput_.reset();
+}
+
+void TfmStndAlneScr::FreeSoundPlayer() {
+  try {
+    if (soundPlayer_) soundPlayer_->StopAll();
+  } catch (...) {
+  }
+  soundPlayer_.reset();
+  soundOutputs_.reset();
+  musicOutput_.reset();
+  music_.reset();
+  // Sound is off: the next show may take it.
+  soundGuard_.Release();
 }
 
 void TfmStndAlneScr::FormResize(int width, int height) {

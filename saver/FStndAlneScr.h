@@ -11,19 +11,24 @@
 #include <string>
 
 #include "config/uSettings.h"
-#include "platform/InstanceLock.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
 #include "platform/Surface32.h"
 #include "saver/uInputGate.h"
 #include "saver/uSession.h"
+#include "saver/uSoundGuard.h"
+#include "sound/uSoundSchedule.h"
 
 namespace qv {
 
+class MixerMusic;
+class MixerOutputs;
 class SaverScreen;
 class SdlScreen;
 class TAnimEngine;
+class TBackgroundMusic;
 class TProject;
+class TSoundEffect;
 
 struct TSaverOptions {
   std::string ProgramFile;  // the program's own file: container, settings, session name
@@ -58,9 +63,15 @@ class TfmStndAlneScr {
   // What the window shows now (checks only).
   bool Capture(Surface32& out);
   const TSettings& Settings() const { return settings_; }
-  // Whether this show plays sound: always, except that of several shows in
-  // host windows (one per monitor) only the first to start does.
+  // Whether this show has played sound: always, except that of several
+  // shows in host windows (one per monitor, or the next show starting
+  // while the last one ends) only the one holding the sound guard does; the
+  // others keep asking for it and take the sound over once it is free.
   bool SoundOwner() const { return soundOwner_; }
+  // The sound parts (checks only); null when this show has no sound.
+  const TSoundEffect* SoundPlayer() const { return soundPlayer_.get(); }
+  const TBackgroundMusic* Music() const { return music_.get(); }
+  const TSoundSchedule& SoundSchedule() const { return schedule_; }
 
  private:
   bool FormCreate();
@@ -76,16 +87,16 @@ class TfmStndAlneScr {
   void FormDestroy();
   void HandleEvents();
 
-  // Sound seams, filled in by the sound layer: the sound-effect player, the
-  // sound timetable and the background music, each acting only when
-  // SoundOwner().
-  void CreateSoundPlayer() {}
-  void SetSoundVolume(int32_t /*volume*/) {}
-  void StartMusic(const std::string& /*path*/, int32_t /*volume*/) {}
-  void StartSoundSchedule() {}
-  void SoundScheduleStep() {}
-  void StopMusic() {}
-  void FreeSoundPlayer() {}
+  // The sound-effect player, the sound timetable and the background music,
+  // each acting only while this show holds the sound guard.
+  void CreateSoundPlayer();
+  void SetSoundVolume(int32_t volume);
+  void StartMusic(const std::string& path, int32_t volume);
+  void StartSoundSchedule();
+  void SoundScheduleStep();
+  void StopMusic();
+  void FreeSoundPlayer();
+  void TakeOverSound();
 
   TSaverOptions options_;
   std::unique_ptr<SaverScreen> screen_;
@@ -101,8 +112,14 @@ class TfmStndAlneScr {
   Clock& clock_;
   RandomSource random_;
   uint32_t lastFrameTick_ = 0;
-  InstanceLock soundGuard_;
+  RandomSource soundRandom_;
+  TSoundGuard soundGuard_;
   bool soundOwner_ = true;
+  std::unique_ptr<MixerOutputs> soundOutputs_;
+  std::unique_ptr<TSoundEffect> soundPlayer_;
+  std::unique_ptr<MixerMusic> musicOutput_;
+  std::unique_ptr<TBackgroundMusic> music_;
+  TSoundSchedule schedule_{clock_, soundRandom_};
   bool idleInstalled_ = false;
   bool closeAsked_ = false;
   bool closing_ = false;

@@ -16,6 +16,7 @@
 #include "platform/PngEncoder.h"
 #include "platform/WebpEncoder.h"
 #include "tools/Commands.h"
+#include "tools/RenderAudio.h"
 #include "tools/RenderProgress.h"
 #include "tools/SceneSource.h"
 
@@ -27,6 +28,7 @@ constexpr char kUsage[] =
     "usage: qvtool render FILE --frames N [--dt MS] [--from SECONDS] [--out PATH]\n"
     "                    [--quality Q] [--seed S] [--size WxH] [--stretch] [--proportional]\n"
     "                    [--speed PERCENT] [--clock CORNER --time HH:MM:SS] [--no-weather]\n"
+    "                    [--audio OUT.wav]\n"
     "  FILE   a saver (its container is extracted to a private temporary folder)\n"
     "         or a project file\n"
     "  PATH   NAME.png: the last frame (with --frames 0 the first frame);\n"
@@ -34,7 +36,9 @@ constexpr char kUsage[] =
     "         NAME.gif: an animated GIF of all frames;\n"
     "         NAME.webp: an animated WebP, lossless or lossy at --quality 0..100.\n"
     "         Default render.png\n"
-    "  --from the show time of the first frame, in seconds (to 1/1000)\n";
+    "  --from the show time of the first frame, in seconds (to 1/1000)\n"
+    "  OUT.wav what the sound timetable and the music would play over the\n"
+    "         rendered time (frames x dt) from the show's start, 44.1 kHz stereo\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qvtool render: %s\n", message.c_str());
@@ -99,7 +103,7 @@ enum class Output { LastPng, EveryPng, Gif, Webp };
 // qvtool render FILE --frames N [options]
 int Render(int argc, char** argv) {
   qv::RenderOptions options;
-  std::string file, out = "render.png";
+  std::string file, out = "render.png", audioOut;
   bool haveFrames = false, haveSize = false;
   int quality = qv::WebpEncoder::kLossless;
   bool haveQuality = false;
@@ -151,6 +155,10 @@ int Render(int argc, char** argv) {
     } else if (arg == "--time") {
       const auto v = value();
       if (!v || !ParseTime(*v, options.Time)) return bad("HH:MM:SS");
+    } else if (arg == "--audio") {
+      const auto v = value();
+      if (!v || !EndsWith(*v, ".wav")) return bad("a path ending in .wav");
+      audioOut = std::string(*v);
     } else if (arg == "--no-weather") {
       options.Weather = false;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -168,6 +176,11 @@ int Render(int argc, char** argv) {
     return 2;
   }
   if (options.Stretch && !haveSize) return Fail("--stretch needs --size");
+  // 10 minutes of 44.1 kHz stereo is 106 MB of samples.
+  if (!audioOut.empty() && uint64_t(options.Frames) * options.DtMs > 600000)
+    return Fail("--audio covers at most 10 minutes (frames x dt)");
+  if (!audioOut.empty() && options.FromMs > 0)
+    return Fail("--audio starts with the show; leave out --from");
 
   const size_t mark = out.find("%d");
   Output kind = Output::LastPng;
@@ -184,7 +197,7 @@ int Render(int argc, char** argv) {
   std::unique_ptr<SceneSource> source;
   std::unique_ptr<qv::TProject> project;
   try {
-    source = std::make_unique<SceneSource>(file);
+    source = std::make_unique<SceneSource>(file, !audioOut.empty());
     project = source->Load();
   } catch (const std::runtime_error& e) {
     return Fail(e.what());
@@ -212,12 +225,22 @@ int Render(int argc, char** argv) {
     progress.Stage("writing");
   }
 
+  std::unique_ptr<RenderAudio> audio;
+  if (!audioOut.empty()) {
+    const qv::TSession* session = source->Session();
+    const bool music = session && session->Music;
+    audio = std::make_unique<RenderAudio>(
+        *project, session ? session->SoundVolume : 100, music ? session->MusicPath : "",
+        session ? session->MusicVolume : 100, options.Seed, options.DtMs);
+  }
+
   std::unique_ptr<qv::WebpEncoder> webpOut;
   qv::Surface32 last;
   int written = 0, width = 0, height = 0;
   qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
     width = frame.Width();
     height = frame.Height();
+    if (audio) audio->Frame(index);
     if (!wanted(index)) return;
     switch (kind) {
       case Output::EveryPng: {
@@ -248,6 +271,8 @@ int Render(int argc, char** argv) {
     qv::PngEncoder::Save(last, out);
     written = 1;
   }
+  const uint32_t audioMs = static_cast<uint32_t>(options.Frames) * options.DtMs;
+  if (audio && !audio->Write(audioOut, audioMs)) return 1;
   project.reset();
   source.reset();
   progress.End();
@@ -255,6 +280,9 @@ int Render(int argc, char** argv) {
               width, height);
   if (gifOut) std::printf(", %d with a palette of its own", gifOut->OwnPaletteFrames());
   std::printf("\n");
+  if (audio)
+    std::printf("%s: %u ms of sound, %d %s\n", audioOut.c_str(), audioMs, audio->Triggers(),
+                audio->Triggers() == 1 ? "sound started" : "sounds started");
   return 0;
 }
 

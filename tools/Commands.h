@@ -7,5 +7,7 @@ int Inspect(int argc, char** argv);
 int Extract(int argc, char** argv);
 int Pack(int argc, char** argv);
 int Render(int argc, char** argv);
+int Install(int argc, char** argv);
+int Uninstall(int argc, char** argv);
 
 }  // namespace qvtool

@@ -25,7 +25,7 @@ std::unique_ptr<qv::TProject> SceneSource::Load() {
   } else if (qv::LocateResources(file_, offset, count)) {
     temp_ = std::make_unique<TempFolder>();
     session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
-    session_->PrepareSession(file_, *project, false);
+    session_->PrepareSession(file_, *project, withSound_);
     if (session_->ProjectPath.empty())
       throw std::runtime_error(file_ + ": the saver names no project entry");
   } else if (!project->Load(file_)) {

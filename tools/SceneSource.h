@@ -14,16 +14,20 @@ namespace qvtool {
 
 class SceneSource {
  public:
-  explicit SceneSource(std::string file) : file_(std::move(file)) {}
+  // `withSound`: a saver's sounds and music are extracted too.
+  SceneSource(std::string file, bool withSound) : file_(std::move(file)), withSound_(withSound) {}
   ~SceneSource();
   SceneSource(const SceneSource&) = delete;
   SceneSource& operator=(const SceneSource&) = delete;
 
   // Throws std::runtime_error with the reason when FILE gives no scene.
   std::unique_ptr<qv::TProject> Load();
+  // The saver's session once Load has run; null for a project file.
+  const qv::TSession* Session() const { return session_.get(); }
 
  private:
   std::string file_;
+  bool withSound_;
   // Declared first so that it goes last, after the session that uses it.
   std::unique_ptr<TempFolder> temp_;
   std::unique_ptr<qv::TSession> session_;

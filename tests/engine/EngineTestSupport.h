@@ -26,10 +26,6 @@ struct TAnimEngineTestAccess {
   static double Amp(const E& e, int i) { return e.Amp[i]; }
   static double Freq(const E& e, int i) { return e.Freq[i]; }
   static bool WeatherOn(const E& e) { return e.WeatherOn; }
-  static void WaveAngles(double freq, int y, int height, int64_t phase, int first, int step, int n,
-                         int32_t* out, int maxLanes) {
-    E::WaveAngles(freq, y, height, phase, first, step, n, out, maxLanes);
-  }
 };
 
 namespace test {

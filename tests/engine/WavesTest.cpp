@@ -9,6 +9,7 @@
 #include "engine/uAnimEngine.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
+#include "support/WaveLevels.h"
 
 namespace qv::test {
 namespace {
@@ -84,9 +85,14 @@ void ExpectMatchesReference(Scene& s, const std::vector<uint32_t>& dts, const st
   }
 }
 
+// The engine's row loop against the reference runs at every wave kernel
+// level this processor has.
+class WavesAtLevel : public AtEveryWaveLevel {};
+QV_AT_EVERY_WAVE_LEVEL(WavesAtLevel);
+
 // Every mode 0..5 with every combination of VertWave, HorzWave,
 // Perspective, Jitter and Reflection.
-TEST(WavesTest, RowLoopMatchesReferenceForEveryModeAndFlag) {
+TEST_P(WavesAtLevel, RowLoopMatchesReferenceForEveryModeAndFlag) {
   const std::vector<uint32_t> dts = {16, 33, 50, 250};
   for (int mode = 0; mode <= 5; ++mode)
     for (int flags = 0; flags < 32; ++flags) {
@@ -112,7 +118,7 @@ TEST(WavesTest, RowLoopMatchesReferenceForEveryModeAndFlag) {
 // Random records, including values no authoring tool writes: odd modes,
 // negative amplitudes and speeds, periods of 0, below 0 and other than 360,
 // negative jitter, other speed settings.
-TEST(WavesTest, RowLoopMatchesReferenceForRandomRecords) {
+TEST_P(WavesAtLevel, RowLoopMatchesReferenceForRandomRecords) {
   const int32_t periods[] = {360, 360, 180, 720, 45, 1, 0, -90};
   const int32_t jitters[] = {0, 0, 1, 3, 7, -2};
   const int32_t speeds[] = {100, 10, 240, 500};
@@ -139,7 +145,7 @@ TEST(WavesTest, RowLoopMatchesReferenceForRandomRecords) {
 
 // Wide runs of the along-the-row modes take the per-row angle tables; the
 // middle rows lie wholly inside their region, the rows near its edges not.
-TEST(WavesTest, WideRunsMatchReference) {
+TEST_P(WavesAtLevel, WideRunsMatchReference) {
   const int w = 300, h = 90;
   Surface32 mask(w, h, 0x00FFFFFF);
   PaintMask(mask, 0, 0, w, 40, 1);
@@ -164,7 +170,7 @@ TEST(WavesTest, WideRunsMatchReference) {
 
 // The same comparison on a scene with a mask smaller than the background:
 // the uncovered pixels are no region.
-TEST(WavesTest, MaskSmallerThanBackgroundCountsAsNoRegion) {
+TEST_P(WavesAtLevel, MaskSmallerThanBackgroundCountsAsNoRegion) {
   Surface32 mask;
   mask.SetSize(40, 30, MaskColors[1]);
   Scene s(3, &mask);

@@ -292,9 +292,7 @@ TEST(ScreenPosition, RoundsHalvesToEven) {
     o.SetX(c.x);
     o.SetY(c.x);
     EXPECT_EQ(o.ScreenLeft(), c.expected) << c.x << " " << c.imageWidth << " " << c.scale;
-    EXPECT_EQ(o.CachedLeft, c.expected);
     EXPECT_EQ(o.ScreenTop(), c.expected);
-    EXPECT_EQ(o.CachedTop, c.expected);
   }
 }
 

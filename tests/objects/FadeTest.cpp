@@ -43,8 +43,7 @@ struct Fixture {
   explicit Fixture(const std::string& description) {
     o.ReadDescription(description);
     o.ImageWidth = o.ImageHeight = 10;
-    o.DesignWidth = o.DesignHeight = 100;
-    o.SceneRect = Rect{0, 0, 100, 100};
+    o.SetScene(Rect{0, 0, 100, 100}, 100, 100);
     o.RestingAlpha = TAnimObject::RestingWeight(o.Opacity);
     o.MasterAlpha = o.RestingAlpha;
     o.Prepare();

@@ -277,8 +277,7 @@ struct GifFixture {
   TGifObject o{clock};
   GifFixture(const std::string& description, bool offline) {
     o.ReadTypeDescription(description);
-    o.DesignWidth = o.DesignHeight = 100;
-    o.SceneRect = Rect{0, 0, 100, 100};
+    o.SetScene(Rect{0, 0, 100, 100}, 100, 100);
     o.SetOffline(offline);
     o.Start();
   }
@@ -377,6 +376,27 @@ TEST(GifObject, ThreadedPainterHandsFramesToTheMainThread) {
   EXPECT_TRUE(painted);
   f.o.Stop();
   EXPECT_FALSE(f.o.Painting);
+}
+
+// The frame loop applies a due paint once per frame, before drawing; the
+// draw itself leaves it alone, so one engine frame never paints twice.
+TEST(GifObject, DrawingLeavesADuePaintToTheFrameLoop) {
+  TempDir dir;
+  const std::string path = WriteTwoFrameGif(dir, 50, 0);
+  GifFixture f("[Obj0]\nFilename=" + path + "\n", false);
+  ASSERT_TRUE(f.o.Painter.Threaded());
+  f.clock.Advance(600);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!f.o.Painter.Pending() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  ASSERT_TRUE(f.o.Painter.Pending());
+  Surface32 target(100, 100);
+  DrawAnimObject(f.o, target);
+  EXPECT_TRUE(f.o.Painter.Pending());
+  EXPECT_EQ(f.o.MainSurface.Pixel(3, 0), K);
+  f.o.ApplyPendingPaint();
+  EXPECT_FALSE(f.o.Painter.Pending());
+  EXPECT_EQ(f.o.MainSurface.Pixel(3, 0), G);
 }
 
 TEST(GifObject, UndecodableFileFailsTheStartForWantOfFrames) {

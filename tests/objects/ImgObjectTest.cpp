@@ -29,8 +29,7 @@ Surface32 KeyedPicture() {
 std::unique_ptr<TImgObject> Shown(const std::string& description) {
   auto o = std::make_unique<TImgObject>();
   o->ReadTypeDescription(description);
-  o->DesignWidth = o->DesignHeight = 100;
-  o->SceneRect = Rect{0, 0, 100, 100};
+  o->SetScene(Rect{0, 0, 100, 100}, 100, 100);
   o->SetOffline(true);
   o->Start();
   // Put the picture's top-left corner at (0, 0).

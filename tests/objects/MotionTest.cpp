@@ -19,9 +19,7 @@ struct Fixture {
     o.ReadDescription(description);
     o.ImageWidth = w;
     o.ImageHeight = h;
-    o.DesignWidth = 800;
-    o.DesignHeight = 600;
-    o.SceneRect = Rect{0, 0, 800, 600};
+    o.SetScene(Rect{0, 0, 800, 600}, 800, 600);
     o.Prepare();
   }
   void StepFor(int steps) {
@@ -51,14 +49,14 @@ TEST(Placement, StartValueByType) {
 
 TEST(Placement, MotionAreaKeepsOrFreesThePicture) {
   Fixture kept("[Obj0]\nWidthSize=200\n");
-  EXPECT_EQ(kept.o.MotionArea.Left, 50);
-  EXPECT_EQ(kept.o.MotionArea.Top, 25);
-  EXPECT_EQ(kept.o.MotionArea.Right, 700);  // 800 - Round(50 * 200 / 100)
-  EXPECT_EQ(kept.o.MotionArea.Bottom, 575);
+  EXPECT_EQ(kept.o.StepState().MotionArea.Left, 50);
+  EXPECT_EQ(kept.o.StepState().MotionArea.Top, 25);
+  EXPECT_EQ(kept.o.StepState().MotionArea.Right, 700);  // 800 - Round(50 * 200 / 100)
+  EXPECT_EQ(kept.o.StepState().MotionArea.Bottom, 575);
 
   Fixture free("[Obj0]\nRestrictArea=0\nPosLeftType=3\nPosTopType=1\n");
-  EXPECT_EQ(free.o.MotionArea.Left, -50);
-  EXPECT_EQ(free.o.MotionArea.Right, 850);
+  EXPECT_EQ(free.o.StepState().MotionArea.Left, -50);
+  EXPECT_EQ(free.o.StepState().MotionArea.Right, 850);
   EXPECT_EQ(free.o.PosLeft, 400);
   EXPECT_EQ(free.o.PosTop, -25);
   EXPECT_EQ(free.o.X, 400);
@@ -67,10 +65,10 @@ TEST(Placement, MotionAreaKeepsOrFreesThePicture) {
   Fixture own("[Obj0]\nMotionAreaType=1\nMoveAreaRectleft=100\nMoveAreaRecttop=100\n"
               "MoveAreaRectright=300\nMoveAreaRectbottom=200\nPosLeftType=2\n",
               41, 21);
-  EXPECT_EQ(own.o.MotionArea.Left, 120);
-  EXPECT_EQ(own.o.MotionArea.Top, 110);
-  EXPECT_EQ(own.o.MotionArea.Right, 280);
-  EXPECT_EQ(own.o.MotionArea.Bottom, 190);
+  EXPECT_EQ(own.o.StepState().MotionArea.Left, 120);
+  EXPECT_EQ(own.o.StepState().MotionArea.Top, 110);
+  EXPECT_EQ(own.o.StepState().MotionArea.Right, 280);
+  EXPECT_EQ(own.o.StepState().MotionArea.Bottom, 190);
   EXPECT_EQ(own.o.X, 280);
 }
 
@@ -79,7 +77,7 @@ TEST(Placement, RandomStartsStayInTheirRange) {
     Fixture f("[Obj0]\nPosLeftType=4\nPosTopType=5\n");
     f.o.SetSeedSalt(seed);
     f.o.Prepare();
-    const Rect& a = f.o.MotionArea;
+    const Rect& a = f.o.StepState().MotionArea;
     EXPECT_GE(f.o.PosLeft, a.Left);
     EXPECT_LT(f.o.PosLeft, a.Right);
     // Type 5 lands outside the range: T - r for a draw r in the upper half's
@@ -100,10 +98,10 @@ TEST(Placement, InitialDirections) {
       Fixture f(("[Obj0]\nInitialDir=" + std::to_string(c.dir) + "\n").c_str());
       f.o.SetSeedSalt(seed);
       f.o.Prepare();
-      seenX.insert(f.o.BounceDirX);
-      seenY.insert(f.o.BounceDirY);
-      EXPECT_EQ(f.o.WrapDirX, f.o.BounceDirX);
-      EXPECT_EQ(f.o.WanderDirY, f.o.BounceDirY);
+      seenX.insert(f.o.StepState().BounceDirX);
+      seenY.insert(f.o.StepState().BounceDirY);
+      EXPECT_EQ(f.o.StepState().WrapDirX, f.o.StepState().BounceDirX);
+      EXPECT_EQ(f.o.StepState().WanderDirY, f.o.StepState().BounceDirY);
     }
     const std::set<int> both{-1, 1};
     EXPECT_EQ(seenX, c.x ? std::set<int>{c.x} : both) << c.dir;
@@ -117,7 +115,7 @@ TEST(Motion, StillKindsKeepTheStartPosition) {
     f.StepFor(200);
     EXPECT_EQ(f.o.X, 300) << kind;
     EXPECT_EQ(f.o.Y, 200) << kind;
-    EXPECT_EQ(f.o.StepCount, 200);
+    EXPECT_EQ(f.o.StepState().StepCount, 200);
   }
 }
 
@@ -132,8 +130,8 @@ TEST(Motion, BounceKindsFollowTheirAxes) {
   EXPECT_NE(v.o.Y, 100);
   Fixture both("[Obj0]\nMotion=2\nMotionSpeed=50\n");
   both.StepFor(2000);
-  const Rect& a = both.o.MotionArea;
-  EXPECT_EQ(both.o.X, both.o.BounceX);
+  const Rect& a = both.o.StepState().MotionArea;
+  EXPECT_EQ(both.o.X, both.o.StepState().BounceX);
   // The track turns at the area's edges: it never gets far past them.
   EXPECT_GT(both.o.X, a.Left - 6.0);
   EXPECT_LT(both.o.X, a.Right + 6.0);
@@ -143,7 +141,7 @@ TEST(Motion, BounceKindsFollowTheirAxes) {
 // other side whenever the bounce track turns.
 TEST(Motion, WrapHorizontallyKeepsGoingRight) {
   Fixture f("[Obj0]\nMotion=5\nInitialDir=2\nMotionSpeed=100\n");
-  const Rect a = f.o.MotionArea;
+  const Rect a = f.o.StepState().MotionArea;
   const double mid = (a.Left + a.Right) / 2.0;
   int jumps = 0;
   double last = f.o.X;
@@ -163,7 +161,7 @@ TEST(Motion, WrapHorizontallyKeepsGoingRight) {
 TEST(Motion, CircleTurnsClockwiseFromTheBottom) {
   // MotionSpeed 10: Speed 100, a tenth of a degree a step.
   Fixture f("[Obj0]\nMotion=7\n", 100, 50);
-  const Rect& a = f.o.MotionArea;  // 50, 25, 750, 575
+  const Rect& a = f.o.StepState().MotionArea;  // 50, 25, 750, 575
   const double cx = a.Left + (a.Right - a.Left) / 2, cy = a.Top + (a.Bottom - a.Top) / 2;
   const double rx = (a.Right - a.Left) / 2 - 50, ry = (a.Bottom - a.Top) / 2 - 25;
   f.StepFor(1);
@@ -200,10 +198,10 @@ TEST(Motion, JitterMovesByWholeStepsOfSpeedOverAThousand) {
 
 TEST(Motion, WanderStaysNearItsArea) {
   Fixture f("[Obj0]\nMotion=1\nMotionSpeed=30\n");
-  const Rect& a = f.o.MotionArea;
+  const Rect& a = f.o.StepState().MotionArea;
   for (int i = 0; i < 5000; ++i) {
     f.StepFor(1);
-    ASSERT_EQ(f.o.X, f.o.WanderX);
+    ASSERT_EQ(f.o.X, f.o.StepState().WanderX);
     ASSERT_GT(f.o.X, a.Left - 40.0);
     ASSERT_LT(f.o.X, a.Right + 40.0);
     ASSERT_GT(f.o.Y, a.Top - 40.0);
@@ -213,9 +211,9 @@ TEST(Motion, WanderStaysNearItsArea) {
 
 TEST(Motion, PictureWiderThanTheAreaTurnsLeft) {
   Fixture f("[Obj0]\nMotion=3\nInitialDir=2\nPosLeftType=3\n", 1000, 50);
-  ASSERT_GT(f.o.MotionArea.Left, f.o.MotionArea.Right);
+  ASSERT_GT(f.o.StepState().MotionArea.Left, f.o.StepState().MotionArea.Right);
   f.StepFor(1);
-  EXPECT_EQ(f.o.BounceDirX, -1);
+  EXPECT_EQ(f.o.StepState().BounceDirX, -1);
 }
 
 TEST(Facing, FlipFollowsTheDirectionOfTravel) {
@@ -264,10 +262,10 @@ TEST(DisplayClock, WaitingKeepsThePosition) {
   f.StepFor(999);  // 4995 ms
   EXPECT_FALSE(f.o.Showing);
   EXPECT_EQ(f.o.X, 100);
-  EXPECT_EQ(f.o.StepCount, 0);
+  EXPECT_EQ(f.o.StepState().StepCount, 0);
   f.StepFor(1);
   EXPECT_TRUE(f.o.Showing);
-  EXPECT_EQ(f.o.StepCount, 1);
+  EXPECT_EQ(f.o.StepState().StepCount, 1);
 }
 
 // Shows 60 s, hides 30 s, shows again from the start position, and so on.
@@ -299,7 +297,7 @@ TEST(DisplayClock, WithoutRedisplayTheObjectEnds) {
   Fixture f("[Obj0]\nDisplayDurationType=1\nDisplayDurationSec=1\nRedisplay=0\n");
   f.StepFor(200);
   EXPECT_FALSE(f.o.Showing);
-  EXPECT_EQ(f.o.PhaseStart, TAnimObject::kNoPhase);
+  EXPECT_EQ(f.o.StepState().PhaseStart, TAnimObject::kNoPhase);
   f.clock.Advance(3600 * 1000);
   f.StepFor(10);
   EXPECT_FALSE(f.o.Showing);
@@ -326,7 +324,7 @@ TEST(DisplayClock, LeavingThroughAnOpenSideEndsTheShowing) {
   Fixture right((std::string(base) + "R\n").c_str());
   right.StepFor(400);
   EXPECT_FALSE(right.o.Showing);
-  EXPECT_GT(right.o.BounceX, 800);
+  EXPECT_GT(right.o.StepState().BounceX, 800);
 
   // Only top and bottom open: it turns at the right and at the left.
   Fixture closed((std::string(base) + "TB\n").c_str());
@@ -336,7 +334,7 @@ TEST(DisplayClock, LeavingThroughAnOpenSideEndsTheShowing) {
   Fixture left((std::string(base) + "L\n").c_str());
   left.StepFor(400);
   EXPECT_FALSE(left.o.Showing);
-  EXPECT_LE(left.o.BounceX, -50);
+  EXPECT_LE(left.o.StepState().BounceX, -50);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "objects/uAnimObjects.h"
 #include "objects/uGifObject.h"
 #include "objects/uImgObject.h"
+#include "platform/IniStore.h"
 
 using namespace qv;
 
@@ -56,6 +57,45 @@ TEST(ObjectList, KindsAndIndexes) {
   }
 }
 
+// Objects past the cap are not made (nor their workers); the list counts
+// them; a section of no known kind is not counted.
+TEST(ObjectList, ObjectsPastTheCapAreNotLoaded) {
+  const int cap = TAnimObjects::kMaxObjects;
+  std::string text;
+  for (int k = 0; k < cap + 5; ++k)
+    text += "[Obj" + std::to_string(k) + "]\nObjType=" + (k % 2 ? "GIF" : "IMG") +
+            "\nMotionSpeed=" + std::to_string(k) + "\n";
+  text += "[Obj" + std::to_string(cap + 5) + "]\nObjType=JPG\n";
+  TAnimObjects list;
+  list.LoadFromText(text);
+  ASSERT_EQ(list.Count(), cap);
+  EXPECT_EQ(list.NotLoaded(), 5);
+  EXPECT_EQ(list[cap - 1].MotionSpeed, cap - 1);
+  EXPECT_EQ(KindOf(list[cap - 1]), (cap - 1) % 2 ? 'G' : 'I');
+  list.LoadFromText("[Obj0]\nObjType=IMG\n");
+  EXPECT_EQ(list.NotLoaded(), 0);
+}
+
+// Every object reads its own section of one parsed text and keeps only its
+// values: writing one object's description gives its section alone, and
+// writing changes nothing in the object.
+TEST(ObjectList, EachObjectKeepsOnlyItsOwnSection) {
+  TAnimObjects list;
+  list.LoadFromText(
+      "[Obj0]\nObjType=IMG\nFilename=a.bmp\nPosLeft=5\n; note\n"
+      "[Obj1]\nObjType=GIF\nFilename=b.gif\nPosLeft=6\n[Other]\nX=1\n");
+  ASSERT_EQ(list.Count(), 2);
+  std::string first, again;
+  const TAnimObject& gif = list[1];
+  gif.WriteDescription(first);
+  gif.WriteDescription(again);
+  EXPECT_EQ(first, again);
+  const IniStore written(first);
+  EXPECT_EQ(written.Sections(), std::vector<std::string>{"Obj1"});
+  EXPECT_EQ(written.ReadString("Obj1", "Filename", ""), "b.gif");
+  EXPECT_EQ(written.ReadInteger("Obj1", "PosLeft", 0), 6);
+}
+
 TEST(ObjectList, LoadingAgainReplacesTheObjects) {
   TAnimObjects list;
   list.LoadFromText("[Obj0]\nObjType=IMG\n[Obj1]\nObjType=IMG\n");
@@ -79,7 +119,7 @@ TEST(ObjectList, AddGivesIndexAndRunSettings) {
   EXPECT_EQ(b.Index, 1);
   EXPECT_EQ(&b.GetClock(), &clock);
   // Offline objects never run a worker thread.
-  b.DesignWidth = b.DesignHeight = 10;
+  b.SetScene(Rect{}, 10, 10);
   b.Start();
   EXPECT_EQ(b.GetWorker().GetState(), TObjectThread::State::Paused);
   EXPECT_TRUE(b.Running);
@@ -91,9 +131,7 @@ TAnimObject& AddPlain(TAnimObjects& list, const std::string& description) {
   o.ReadDescription(description);
   o.ImageWidth = 20;
   o.ImageHeight = 10;
-  o.DesignWidth = 640;
-  o.DesignHeight = 480;
-  o.SceneRect = Rect{0, 0, 640, 480};
+  o.SetScene(Rect{0, 0, 640, 480}, 640, 480);
   return o;
 }
 
@@ -105,17 +143,17 @@ TEST(ObjectList, OfflineSteppingIsOneStepPerFiveVirtualMilliseconds) {
   AddPlain(list, "");
   AddPlain(list, "[Obj1]\nDisplaySec=1\n");
   list.AdvanceOffline(clock, 20);
-  EXPECT_EQ(list[0].StepCount, 0);  // not started: no steps
+  EXPECT_EQ(list[0].StepState().StepCount, 0);  // not started: no steps
   for (auto& o : list) o->Start();
   list.AdvanceOffline(clock, 12);  // two steps, 2 ms carried
   EXPECT_EQ(clock.Ticks(), 30u);
   list.AdvanceOffline(clock, 3);  // with the carry: a third
   EXPECT_EQ(clock.Ticks(), 35u);
-  EXPECT_EQ(list[0].StepCount, 3);
-  EXPECT_EQ(list[1].StepCount, 0);  // still waiting
+  EXPECT_EQ(list[0].StepState().StepCount, 3);
+  EXPECT_EQ(list[1].StepState().StepCount, 0);  // still waiting
   list.AdvanceOffline(clock, 1000);
   EXPECT_TRUE(list[1].Showing);
-  EXPECT_EQ(list[1].StepCount, 4);  // showing from 1020 ms to 1035 ms
+  EXPECT_EQ(list[1].StepState().StepCount, 4);  // showing from 1020 ms to 1035 ms
 }
 
 // The same seed and clock give the same positions, run after run.

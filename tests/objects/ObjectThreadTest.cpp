@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ManualPacer.h"
 #include "ObjectTestFiles.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/uAnimObjects.h"
@@ -49,14 +50,59 @@ TEST(ObjectThread, PausedWorkersTakeNoSteps) {
   EXPECT_EQ(steps, atEnd);
 }
 
+// Each step is followed by one pause of 5 ms, and no step comes before the
+// pause is over: the pacer is released by hand, so steps are counted per
+// pause instead of per stretch of time.
 TEST(ObjectThread, WorkersSleepBetweenSteps) {
+  qvtest::ManualPacer pacer;
   std::atomic<int> steps{0};
-  TObjectThread worker([&] { ++steps; });
+  TObjectThread worker([&] { ++steps; }, pacer);
   worker.Resume();
-  std::this_thread::sleep_for(100ms);
-  worker.Pause();
-  EXPECT_LE(steps, 21);  // at most one step per 5 ms
-  EXPECT_GE(steps, 2);
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_TRUE(pacer.AwaitSleeps(i));
+    EXPECT_EQ(steps, i);
+    EXPECT_EQ(pacer.LastMs(), 5);
+    pacer.Release();
+  }
+  ASSERT_TRUE(pacer.AwaitSleeps(6));
+  worker.Pause();  // while it sleeps: the release finds it paused
+  pacer.Release();
+  EXPECT_TRUE(worker.Quiet());
+  EXPECT_EQ(steps, 6);
+  worker.End();  // wakes a paused worker
+  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(worker.GetState(), TObjectThread::State::Ended);
+}
+
+// Pause, End and destruction called from the worker's own step: none may
+// wait for the step it is called from, and none may leave a joinable thread
+// behind (which ends the process).
+TEST(ObjectThread, PauseEndAndDestroyFromTheWorkersOwnStep) {
+  qvtest::ManualPacer pacer;
+  enum Action { PauseIt, EndIt, DestroyIt };
+  for (Action action : {PauseIt, EndIt, DestroyIt}) {
+    std::atomic<int> steps{0};
+    std::atomic<bool> returned{false};
+    TObjectThread* self = nullptr;
+    self = new TObjectThread(
+        [&] {
+          ++steps;
+          if (action == PauseIt) self->Pause();
+          if (action == EndIt) self->End();
+          if (action == DestroyIt) delete self;
+          returned = true;
+        },
+        pacer);
+    self->Resume();
+    ASSERT_TRUE(WaitFor([&] { return returned.load(); })) << action;
+    EXPECT_EQ(steps, 1) << action;
+    if (action == DestroyIt) continue;  // the thread finishes on its own
+    EXPECT_EQ(self->GetState(),
+              action == PauseIt ? TObjectThread::State::Paused : TObjectThread::State::Ended);
+    ASSERT_TRUE(WaitFor([&] { return self->Quiet(); }));
+    delete self;  // joins
+    EXPECT_EQ(steps, 1) << action;
+  }
 }
 
 TEST(ObjectThread, AFailingStepEndsOnlyItsOwnWorker) {
@@ -118,29 +164,39 @@ TEST(ObjectThread, ManyObjectsRunWhileTheFrameLoopReadsThem) {
   list->LoadFromText(text);
   ASSERT_EQ(list->Count(), 6);
   for (auto& o : *list) {
-    o->DesignWidth = 160;
-    o->DesignHeight = 120;
-    o->SceneRect = Rect{0, 0, 240, 180};
+    o->SetScene(Rect{0, 0, 240, 180}, 160, 120);
     o->Start();
   }
+  // A fixed amount of work, not of time: enough frames and enough steps of
+  // every worker that the reads and writes meet (ThreadSanitizer checks them),
+  // with every value the frame loop reads checked for being whole.
   Surface32 scene(240, 180);
-  double sum = 0;
   int showing = 0;
-  const auto end = std::chrono::steady_clock::now() + 400ms;
-  for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
+  const auto enoughSteps = [&] {
+    for (auto& o : *list)
+      if (o->GetWorker().Steps() < 40) return false;
+    return true;
+  };
+  const auto limit = std::chrono::steady_clock::now() + 20s;  // against a hang only
+  int frame = 0;
+  for (; frame < 100 || !enoughSteps(); ++frame) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit);
     scene.Fill(0xFF000000u);
     list->ApplyPendingPaints();
     for (auto& o : *list) {
       DrawAnimObject(*o, scene);
-      sum += o->X + o->Y + o->ScaleX + o->CachedLeft + o->CachedTop + o->MasterAlpha;
+      const double x = o->X, y = o->Y;
+      EXPECT_TRUE(x > -20 && x < 180 && y > -20 && y < 140) << x << " " << y;
+      const int32_t alpha = o->MasterAlpha;
+      EXPECT_TRUE(alpha >= 0 && alpha <= 255) << alpha;
+      EXPECT_DOUBLE_EQ(o->ScaleX, 1.5);
       showing += o->Showing + o->Flipped;
     }
     if (frame % 20 == 10) (*list)[frame % 6].Start();  // a restart while the others run
-    std::this_thread::sleep_for(2ms);
+    std::this_thread::yield();
   }
-  EXPECT_TRUE(std::isfinite(sum));
   EXPECT_GT(showing, 0);
-  for (auto& o : *list) EXPECT_GT(o->GetWorker().Steps(), 0u);
+  for (auto& o : *list) EXPECT_TRUE(o->GetWorker().GetState() == TObjectThread::State::Running);
   list.reset();  // workers and painters still running
 }
 

@@ -2,6 +2,7 @@
 
 #include "PictureFixtures.h"
 #include "platform/GifDecoder.h"
+#include "platform/PictureLoader.h"
 
 namespace qv {
 namespace {
@@ -127,14 +128,78 @@ TEST(GifDecoder, LoopForeverAndEmptyScreenTakesFrameExtent) {
   EXPECT_EQ(img.ScreenHeight, 11);
 }
 
-TEST(GifDecoder, EveryTruncationFailsAndNamesTheFrame) {
+// Two 2 x 1 frames, written out byte by byte.
+const std::vector<uint8_t> kTwoFrames = {
+    'G', 'I', 'F', '8', '9', 'a',
+    2, 0, 1, 0,               // screen 2 x 1
+    0x80, 0, 0,               // global table of 2 colours, background 0, no aspect
+    0, 0, 0, 255, 255, 255,   // black, white
+    // frame 1 ends at byte 42
+    0x21, 0xF9, 4, 0x04, 10, 0, 0, 0,  // control: keep, 10 cs, no transparency
+    0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,   // at (0, 0), 2 x 1, no local table
+    2, 2, 0x44, 0x0A, 0,               // LZW, 2-bit codes: clear 0 1 end
+    // frame 2 control extension ends at byte 50, the frame at byte 65
+    0x21, 0xF9, 4, 0x04, 20, 0, 0, 0,
+    0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,
+    2, 2, 0x4C, 0x0A, 0,               // clear 1 1 end
+    0x3B};                             // trailer
+
+// The end of the data right after a complete frame ends the file, both for
+// the animation and for the still picture of its first frame; anywhere else
+// it is an error.
+TEST(GifDecoder, DataEndingAfterACompleteFrameEndsTheFile) {
+  ASSERT_EQ(kTwoFrames.size(), 66u);
+  struct Case {
+    const char* name;
+    size_t length;
+    size_t frames;         // 0: an error is expected
+    const char* expected;  // the error
+  };
+  const Case cases[] = {
+      {"whole file", 66, 2, ""},
+      {"trailer missing", 65, 2, ""},
+      {"ends after frame 1", 42, 1, ""},
+      {"ends after frame 2's control extension", 50, 0, "GIF: file ends after frame 1"},
+      {"frame 2's block terminator missing", 64, 0, "GIF: file ends inside frame 2"},
+      {"frame 2's codes cut", 63, 0, "GIF: file ends inside frame 2"},
+      {"ends after the colour table", 19, 0, "GIF: file ends before the first frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::span<const uint8_t> data(kTwoFrames.data(), c.length);
+    if (c.frames == 0) {
+      for (auto decode : {+[](std::span<const uint8_t> d) { GifDecoder::Decode(d); },
+                          +[](std::span<const uint8_t> d) { PictureLoader::Decode(d); }}) {
+        try {
+          decode(data);
+          ADD_FAILURE() << "no error";
+        } catch (const PictureError& e) {
+          EXPECT_STREQ(e.what(), c.expected);
+        }
+      }
+      continue;
+    }
+    const GifImage img = GifDecoder::Decode(data);
+    ASSERT_EQ(img.Frames.size(), c.frames);
+    EXPECT_EQ(img.Frames.back().Indexes, (c.frames == 1 ? std::vector<uint8_t>{0, 1} : std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(img.Frames.back().DelayCs, c.frames == 1 ? 10 : 20);
+    const Picture still = PictureLoader::Decode(data);
+    ASSERT_EQ(still.Image.Width(), 2);
+    EXPECT_EQ(still.Image.Pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(still.Image.Pixel(1, 0), 0xFFFFFFFFu);
+  }
+}
+
+// Cutting a written animation anywhere fails with a GIF message, except at
+// the end of frame 1 and just before the trailer.
+TEST(GifDecoder, TruncationFailsUnlessAFrameIsComplete) {
   const std::vector<uint8_t> good = WriteGif(Animation());
   ASSERT_NO_THROW(GifDecoder::Decode(good));
   bool sawFrame2 = false;
+  std::vector<size_t> loaded;
   for (size_t n = 0; n < good.size(); ++n) {
     try {
-      GifDecoder::Decode(std::span(good.data(), n));
-      ADD_FAILURE() << "length " << n << ": no error";
+      loaded.push_back(GifDecoder::Decode(std::span(good.data(), n)).Frames.size());
     } catch (const PictureError& e) {
       const std::string what = e.what();
       EXPECT_EQ(what.rfind("GIF: ", 0), 0u) << what;
@@ -142,6 +207,7 @@ TEST(GifDecoder, EveryTruncationFailsAndNamesTheFrame) {
     }
   }
   EXPECT_TRUE(sawFrame2);
+  EXPECT_EQ(loaded, (std::vector<size_t>{1, 2}));
 }
 
 TEST(GifDecoder, MalformedFilesFailBeforeAllocating) {

@@ -41,6 +41,98 @@ PngLayout PalettePng() {
   return s;
 }
 
+using Bytes = std::vector<uint8_t>;
+
+// One chunk: big-endian length, type, body, CRC over type and body.
+void AppendChunk(Bytes& png, const char type[4], const Bytes& body) {
+  Bytes typed(type, type + 4);
+  typed.insert(typed.end(), body.begin(), body.end());
+  const uint32_t n = uint32_t(body.size()), crc = uint32_t(crc32(0, typed.data(), uInt(typed.size())));
+  png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+  png.insert(png.end(), typed.begin(), typed.end());
+  png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+}
+
+// A PNG from its chunk bodies; the scan lines (each with its filter byte)
+// are deflated into one IDAT. An empty PLTE is left out.
+Bytes HandMadePng(const Bytes& ihdr, const Bytes& plte, const Bytes& trns, const Bytes& scanLines) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  AppendChunk(png, "IHDR", ihdr);
+  if (!plte.empty()) AppendChunk(png, "PLTE", plte);
+  AppendChunk(png, "tRNS", trns);
+  uLongf size = compressBound(uLong(scanLines.size()));
+  Bytes idat(size);
+  compress(idat.data(), &size, scanLines.data(), uLong(scanLines.size()));
+  idat.resize(size);
+  AppendChunk(png, "IDAT", idat);
+  AppendChunk(png, "IEND", {});
+  return png;
+}
+
+// A tRNS chunk in a PNG without an alpha channel does not make one: the
+// picture has no alpha plane, every pixel has alpha 255, and the colours
+// the chunk names stay as stored (the object keys them out if it is told to).
+TEST(PngDecoder, TransparencyChunkWithoutAlphaChannelGivesNoAlpha) {
+  struct Case {
+    const char* name;
+    Bytes ihdr, plte, trns, scanLines;
+    std::vector<uint32_t> pixels;
+  };
+  const Case cases[] = {
+      {"palette, 2-bit",
+       {0, 0, 0, 4,   // width 4
+        0, 0, 0, 1,   // height 1
+        2, 3,         // depth 2, colour type 3 (palette)
+        0, 0, 0},     // deflate, adaptive filters, not interlaced
+       {10, 20, 30,   // 0
+        200, 100, 50, // 1
+        1, 2, 3},     // 2
+       {0, 128},      // entry 0 clear, entry 1 half, entry 2 opaque by omission
+       {0, 0b00011000},  // filter none; indexes 0 1 2 0
+       {0xFF0A141E, 0xFFC86432, 0xFF010203, 0xFF0A141E}},
+      {"grey, 8-bit",
+       {0, 0, 0, 3, 0, 0, 0, 1,
+        8, 0,         // depth 8, colour type 0 (grey)
+        0, 0, 0},
+       {},
+       {0, 90},       // grey 90 is the transparent colour
+       {0, 0, 90, 255},
+       {0xFF000000, 0xFF5A5A5A, 0xFFFFFFFF}},
+      {"grey, 2-bit (expanded to 8)",
+       {0, 0, 0, 4, 0, 0, 0, 1,
+        2, 0,         // depth 2, grey
+        0, 0, 0},
+       {},
+       {0, 1},        // level 1 (0x55) is the transparent colour
+       {0, 0b00011011},  // levels 0 1 2 3
+       {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+      {"RGB, 8-bit",
+       {0, 0, 0, 2, 0, 0, 0, 1,
+        8, 2,         // depth 8, colour type 2 (RGB)
+        0, 0, 0},
+       {},
+       {0, 1, 0, 2, 0, 3},  // colour (1, 2, 3) as three 16-bit samples
+       {0, 1, 2, 3, 4, 5, 6},
+       {0xFF010203, 0xFF040506}},
+      {"RGB, 16-bit",
+       {0, 0, 0, 1, 0, 0, 0, 1,
+        16, 2,        // depth 16, RGB
+        0, 0, 0},
+       {},
+       {0x12, 0x12, 0x34, 0x34, 0x56, 0x56},  // the one pixel's own colour
+       {0, 0x12, 0x12, 0x34, 0x34, 0x56, 0x56},
+       {0xFF123456}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture pic = PngDecoder::Decode(HandMadePng(c.ihdr, c.plte, c.trns, c.scanLines));
+    ASSERT_EQ(pic.Image.Width() * pic.Image.Height(), int(c.pixels.size()));
+    for (size_t i = 0; i < c.pixels.size(); ++i)
+      EXPECT_EQ(pic.Image.Bits()[i], c.pixels[i]) << "pixel " << i;
+    EXPECT_FALSE(pic.HasAlpha());
+  }
+}
+
 TEST(PngDecoder, AlphaIsKeptInPixelsAndInItsOwnPlane) {
   const Picture pic = PngDecoder::Decode(WritePng(RgbaPng()));
   ASSERT_EQ(pic.Image.Width(), 3);
@@ -55,31 +147,18 @@ TEST(PngDecoder, AlphaIsKeptInPixelsAndInItsOwnPlane) {
   EXPECT_EQ(pic.Image.Pixel(1, 1), 0x40FFFFFFu);
 }
 
-TEST(PngDecoder, PaletteWithTransparencyExpands) {
-  const Picture pic = PngDecoder::Decode(WritePng(PalettePng()));
-  ASSERT_EQ(pic.Image.Width(), 4);
-  const std::vector<uint8_t> plane = {0, 128, 255, 0};
-  EXPECT_EQ(pic.Alpha, plane);
-  EXPECT_EQ(pic.Image.Pixel(0, 0), 0x000A141Eu);
-  EXPECT_EQ(pic.Image.Pixel(1, 0), 0x80C86432u);
-  EXPECT_EQ(pic.Image.Pixel(2, 0), 0xFF010203u);
-}
-
-TEST(PngDecoder, GreyDepthsAndTransparency) {
+TEST(PngDecoder, GreyDepthsAndAlpha) {
   struct Case {
     const char* name;
     PngLayout layout;
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> alpha;  // empty: no alpha plane expected
   };
-  PngLayout greyTrns = PngOf(3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 90, 255}});
-  greyTrns.transparentGrey = 90;
   const Case cases[] = {
       {"grey 1-bit", PngOf(3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}),
        {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, {}},
       {"grey 16-bit", PngOf(2, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF}}),
        {0xFF808080, 0xFFFFFFFF}, {}},
-      {"grey with tRNS", greyTrns, {0xFF000000, 0x005A5A5A, 0xFFFFFFFF}, {255, 0, 255}},
       {"grey+alpha", PngOf(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{7, 9, 200, 255}}),
        {0x09070707, 0xFFC8C8C8}, {9, 255}},
       {"RGB 16-bit", PngOf(1, 1, PNG_COLOR_TYPE_RGB, 16, {{0x12, 0x12, 0x34, 0x34, 0x56, 0x56}}),

@@ -103,11 +103,23 @@ Seeds GifSeeds() {
   fixtures::FrameLayout f;
   f.width = 3, f.height = 2, f.indexes = {0, 1, 0, 1, 0, 1};
   plain.frames = {f};
+  // One frame for each remaining disposal, the last without a control block.
+  fixtures::GifLayout disposals;
+  disposals.width = 4, disposals.height = 4, disposals.loop = 3;
+  disposals.global = {{0, 0, 0}, {255, 255, 255}};
+  fixtures::FrameLayout keep, previous, bare;
+  keep.width = 4, keep.height = 4, keep.control = true, keep.disposal = 1, keep.transparent = 1;
+  keep.indexes.assign(16, 0);
+  previous.left = 1, previous.top = 1, previous.width = 2, previous.height = 2;
+  previous.control = true, previous.disposal = 3, previous.indexes = {1, 0, 0, 1};
+  bare.width = 1, bare.height = 1, bare.indexes = {1};
+  disposals.frames = {keep, previous, bare};
   const Bytes animBytes = fixtures::WriteGif(anim);
   return {{"valid-animation.gif", animBytes},
+          {"valid-disposals.gif", fixtures::WriteGif(disposals)},
           {"valid-plain.gif", fixtures::WriteGif(plain)},
           {"damaged-truncated.gif", Cut(animBytes, animBytes.size() - 12)},
-          {"damaged-no-trailer.gif", Cut(animBytes, animBytes.size() - 1)}};
+          {"valid-no-trailer.gif", Cut(animBytes, animBytes.size() - 1)}};
 }
 
 Seeds BmpSeeds() {
@@ -122,6 +134,7 @@ Seeds BmpSeeds() {
       {"valid-565.bmp", MakeBmp(40, 2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, {0xE0, 0x07, 0x10, 0x84})},
       {"valid-32-v5-alpha.bmp", MakeBmp(124, 1, 1, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, {9, 8, 7, 0x40})},
       {"valid-core-4.bmp", MakeBmp(12, 3, 1, 4, 0, {}, {1, 2, 3, 4, 5}, {0x40, 0x20, 0, 0})},
+      {"valid-1.bmp", MakeBmp(40, 9, 2, 1, 0, {}, {0x000000, 0xFFFFFF}, {0xA5, 0x80, 0, 0, 0x5A, 0x00, 0, 0})},
       {"damaged-truncated.bmp", Cut(palette8, palette8.size() - 3)},
       {"damaged-palette-index.bmp", Flip(palette8, palette8.size() - 8)},
   };
@@ -175,6 +188,9 @@ TEST(SeedCorpus, CommittedSeedsBehaveAsNamed) {
       std::ifstream in(entry.path(), std::ios::binary);
       const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::string name = entry.path().filename().string();
+      // Inputs merged in by scripts/fuzz.sh carry hash names; the corpus
+      // replay runs them.
+      if (name.rfind("valid-", 0) != 0 && name.rfind("damaged-", 0) != 0) continue;
       ExpectBehavesAsNamed(f, name, bytes);
       (name.rfind("valid-", 0) == 0 ? valid : damaged)++;
     }

@@ -1,0 +1,12 @@
+#pragma once
+// Reads what a shown window displays into a 32-bit surface (opaque pixels).
+// For checks and screenshots.
+#include "platform/Surface32.h"
+
+class Fl_Window;
+
+namespace qv {
+
+bool CaptureWindow(Fl_Window& window, Surface32& out);
+
+}  // namespace qv
