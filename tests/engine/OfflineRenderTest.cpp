@@ -73,9 +73,12 @@ TEST(OfflineRenderTest, HandsOutFrameZeroThenEveryFrameDeterministically) {
 class TimeProbe : public TAnimObject {
  public:
   using TAnimObject::TAnimObject;
-  void Prepare() override {}
+  void Prepare() override { Showing = true; }
   void PaintOffline() override { Steps.push_back(Now()); }
-  void ApplyPendingPaint() override { Frames.push_back(Now()); }
+  bool GetBlendRule(bool, BlendRule&) override {
+    Frames.push_back(Now());
+    return false;  // nothing to draw
+  }
   std::vector<uint32_t> Steps, Frames;
 };
 
