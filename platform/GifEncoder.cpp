@@ -1,6 +1,8 @@
 #include "platform/GifEncoder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -74,10 +76,14 @@ GifEncoder::GifEncoder(const std::string& path, int width, int height, int delay
   attr_ = liq_attr_create();
   if (!attr_ || liq_set_max_colors(attr_, kColours) != LIQ_OK)
     throw std::runtime_error("cannot set up colour quantisation");
-  int error = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &error);
+  // Created like any other file (giflib's own open makes it private).
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = E_GIF_ERR_OPEN_FAILED;
+  gif_ = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
   if (!gif_) {
+    if (fd >= 0) ::close(fd);
     liq_attr_destroy(attr_);
+    attr_ = nullptr;
     Fail("cannot create", error);
   }
   const size_t n = static_cast<size_t>(width) * height;
@@ -293,6 +299,12 @@ void GifEncoder::WriteImage(const Rect& r, bool first, bool shared) {
   const size_t extLength = EGifGCBToExtension(&gcb, ext);
   ColorMapObject* map = shared ? nullptr : MakeMap(palette_);
   if (!shared && !map) Fail("cannot write", E_GIF_ERR_NOT_ENOUGH_MEM);
+  // giflib drops its copy of the last frame's own palette without freeing
+  // it when the next frame has none.
+  if (!map && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLength), ext) !=
                 GIF_ERROR &&
             EGifPutImageDesc(gif_, r.Left, r.Top, r.Width, r.Height, false, map) != GIF_ERROR;

@@ -1,28 +1,24 @@
 // qvtool render: runs a saver's or a project file's scene on a virtual clock
 // and writes frames as pictures.
-#include <stdlib.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "engine/OfflineRender.h"
-#include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
 #include "platform/WebpEncoder.h"
-#include "saver/uSession.h"
 #include "tools/Commands.h"
 #include "tools/RenderAudio.h"
 #include "tools/RenderProgress.h"
+#include "tools/SceneSource.h"
 
 namespace qvtool {
 
@@ -99,77 +95,6 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   }
   return true;
 }
-
-// A private folder (mode 0700) for a saver's entries, removed with all it
-// holds when the render ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvrender.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// A project as the render uses it: a saver's entries are extracted once,
-// into a private folder that lives as long as the projects made from them.
-class SceneSource {
- public:
-  // `withSound`: a saver's sounds and music are extracted too.
-  SceneSource(std::string file, bool withSound) : file_(std::move(file)), withSound_(withSound) {}
-  ~SceneSource() {
-    if (!session_) return;
-    try {
-      session_->CleanSession();
-    } catch (const std::exception&) {
-      // The temporary folder goes with everything in it below.
-    }
-  }
-  SceneSource(const SceneSource&) = delete;
-  SceneSource& operator=(const SceneSource&) = delete;
-
-  // A freshly loaded project; throws std::runtime_error with the reason.
-  std::unique_ptr<qv::TProject> Load() {
-    auto project = std::make_unique<qv::TProject>();
-    int64_t offset = 0;
-    int32_t count = 0;
-    if (session_) {
-      project->Load(session_->ProjectPath);
-      session_->RewriteReferences(*project);
-    } else if (qv::LocateResources(file_, offset, count)) {
-      temp_ = std::make_unique<TempFolder>();
-      session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
-      session_->PrepareSession(file_, *project, withSound_);
-      if (session_->ProjectPath.empty())
-        throw std::runtime_error(file_ + ": the saver names no project entry");
-    } else if (!project->Load(file_)) {
-      throw std::runtime_error(file_ + ": not a saver, and not a project file: " +
-                               project->LastError());
-    }
-    if (project->Background.Empty()) throw std::runtime_error(file_ + ": the scene has no background");
-    return project;
-  }
-  // The saver's session once Load has run; null for a project file.
-  const qv::TSession* Session() const { return session_.get(); }
-
- private:
-  std::string file_;
-  bool withSound_;
-  // Declared first so that it goes last, after the session that uses it.
-  std::unique_ptr<TempFolder> temp_;
-  std::unique_ptr<qv::TSession> session_;
-};
 
 enum class Output { LastPng, EveryPng, Gif, Webp };
 
@@ -281,12 +206,12 @@ int Render(int argc, char** argv) {
   // Frame 0 is written only when it is the only frame.
   auto wanted = [&](int index) { return index > 0 || options.Frames == 0; };
   const int count = options.Frames > 0 ? options.Frames : 1;
-  RenderProgress progress(kind == Output::Gif ? 2 * count : count);
+  RenderProgress progress(count);
   std::unique_ptr<qv::GifEncoder> gifOut;
   if (kind == Output::Gif) {
     // A first pass over the animation finds the colours for one palette.
     // The same options give the same frames, so the second pass matches.
-    progress.Stage("colours");
+    progress.Stage("finding colours");
     qv::RenderScene(*project, options, [&](int index, const qv::Surface32& frame) {
       if (!wanted(index)) return;
       if (!gifOut)
@@ -297,7 +222,7 @@ int Render(int argc, char** argv) {
     });
     project.reset();
     project = source->Load();
-    progress.Stage("frames");
+    progress.Stage("writing");
   }
 
   std::unique_ptr<RenderAudio> audio;
@@ -350,8 +275,11 @@ int Render(int argc, char** argv) {
   if (audio) audio->Write(audioOut, audioMs);
   project.reset();
   source.reset();
-  std::printf("%s: %d %s of %d x %d\n", out.c_str(), written, written == 1 ? "frame" : "frames",
+  progress.End();
+  std::printf("%s: %d %s of %d x %d", out.c_str(), written, written == 1 ? "frame" : "frames",
               width, height);
+  if (gifOut) std::printf(", %d with a palette of its own", gifOut->OwnPaletteFrames());
+  std::printf("\n");
   if (audio)
     std::printf("%s: %u ms of sound, %d %s\n", audioOut.c_str(), audioMs, audio->Triggers(),
                 audio->Triggers() == 1 ? "sound started" : "sounds started");

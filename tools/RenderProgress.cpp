@@ -10,8 +10,9 @@ RenderProgress::RenderProgress(int total)
     : enabled_(::isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now()),
       stageStart_(start_) {}
 
-RenderProgress::~RenderProgress() {
+void RenderProgress::End() {
   if (drawn_) std::fputc('\n', stderr);
+  drawn_ = false;
 }
 
 void RenderProgress::Stage(std::string stage) {

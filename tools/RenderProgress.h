@@ -10,13 +10,15 @@ namespace qvtool {
 class RenderProgress {
  public:
   explicit RenderProgress(int total);
-  ~RenderProgress();  // ends the line if one was drawn
+  ~RenderProgress() { End(); }
   RenderProgress(const RenderProgress&) = delete;
   RenderProgress& operator=(const RenderProgress&) = delete;
 
   // Starts counting a pass over the frames anew, named `stage`.
   void Stage(std::string stage);
   void FrameDone();
+  // Ends the line if one was drawn.
+  void End();
 
  private:
   using Clock = std::chrono::steady_clock;

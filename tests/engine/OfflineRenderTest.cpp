@@ -68,14 +68,17 @@ TEST(OfflineRenderTest, HandsOutFrameZeroThenEveryFrameDeterministically) {
   EXPECT_NE(Render(o).back(), a.back());
 }
 
-// An object that notes the virtual time of each of its offline steps; the
-// render's sink notes, through it, the time of each frame handed out.
+// An object that notes the virtual time of each of its offline steps and of
+// each frame that draws it.
 class TimeProbe : public TAnimObject {
  public:
   using TAnimObject::TAnimObject;
-  void Prepare() override {}
+  void Prepare() override { Showing = true; }
   void PaintOffline() override { Steps.push_back(Now()); }
-  void NoteFrame() { Frames.push_back(Now()); }
+  bool GetBlendRule(bool, BlendRule&) override {
+    Frames.push_back(Now());
+    return false;  // nothing to draw
+  }
   std::vector<uint32_t> Steps, Frames;
 };
 
@@ -92,7 +95,7 @@ TEST(OfflineRenderTest, EveryFrameIsExactlyDtLaterAndObjectsStepOnTheirMarks) {
     RenderOptions o;
     o.Frames = 9;
     o.DtMs = dt;
-    RenderScene(p, o, [&](int, const Surface32&) { seen.NoteFrame(); });
+    RenderScene(p, o, [](int, const Surface32&) {});
     ASSERT_EQ(seen.Frames.size(), 10u) << dt;
     for (uint32_t i = 0; i < seen.Frames.size(); ++i) EXPECT_EQ(seen.Frames[i], i * dt) << dt;
     const uint32_t end = 9 * dt;
@@ -197,20 +200,30 @@ class RenderCommandTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
+  // Runs qvtool render; its stderr goes to errors_.
   int Run(const std::string& args) {
     const std::string cmd = "TMPDIR='" + (dir_ / "tmp").string() + "' '" + tool_ + "' render " +
-                            args + " >/dev/null 2>&1";
+                            args + " >/dev/null 2>'" + (dir_ / "errors").string() + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  std::string Errors() const { return ReadText((dir_ / "errors").string()); }
+
+  static std::string ReadText(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   // What RenderScene gives for the project file as loaded.
-  Surface32 Expected(int frames, uint64_t seed) {
+  Surface32 Expected(int frames, uint64_t seed, uint32_t dt = 32, uint64_t from = 0) {
     TProject p;
     EXPECT_TRUE(p.Load(project_)) << p.LastError();
     RenderOptions o;
     o.Frames = frames;
     o.Seed = seed;
+    o.DtMs = dt;
+    o.FromMs = from;
     Surface32 last;
     RenderScene(p, o, [&](int, const Surface32& f) { last = f; });
     return last;
@@ -268,9 +281,34 @@ TEST_F(RenderCommandTest, WritesEveryFrameOrAnAnimation) {
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(fs::exists(dir_ / ("f" + std::to_string(i) + ".png")));
   EXPECT_FALSE(fs::exists(dir_ / "f0.png"));
   EXPECT_FALSE(fs::exists(dir_ / "f4.png"));
-  const std::string gif = (dir_ / "anim.gif").string();
-  ASSERT_EQ(Run("'" + project_ + "' --frames 4 --out '" + gif + "'"), 0);
-  EXPECT_GT(fs::file_size(gif), 100u);
+  for (const char* name : {"anim.gif", "anim.webp"}) {
+    const std::string path = (dir_ / name).string();
+    ASSERT_EQ(Run("'" + project_ + "' --frames 4 --out '" + path + "'"), 0) << name;
+    EXPECT_GT(fs::file_size(path), 100u) << name;
+    // Quiet when stderr is not a terminal.
+    EXPECT_EQ(Errors(), "") << name;
+  }
+  const std::string lossy = (dir_ / "lossy.webp").string();
+  ASSERT_EQ(Run("'" + project_ + "' --frames 4 --quality 30 --out '" + lossy + "'"), 0);
+  EXPECT_LT(fs::file_size(lossy), fs::file_size(dir_ / "anim.webp"));
+}
+
+// --from: the frames a full run shows from then on, and the same bytes for
+// the same options every time, in every output kind.
+TEST_F(RenderCommandTest, StartsLaterInTheShowReproducibly) {
+  const std::string a = (dir_ / "a.png").string();
+  ASSERT_EQ(Run("'" + saver_ + "' --frames 2 --dt 40 --from 0.2 --seed 7 --out '" + a + "'"), 0);
+  ExpectSamePicture(a, Expected(7, 7, 40));
+  ASSERT_EQ(Run("'" + project_ + "' --frames 2 --dt 40 --from 0.19 --seed 7 --out '" + a + "'"), 0);
+  ExpectSamePicture(a, Expected(2, 7, 40, 190));
+  for (const char* name : {"x.gif", "x.webp"}) {
+    const std::string one = (dir_ / ("1" + std::string(name))).string();
+    const std::string two = (dir_ / ("2" + std::string(name))).string();
+    const std::string args = "'" + saver_ + "' --frames 3 --from 1.5 --seed 4 --out ";
+    ASSERT_EQ(Run(args + "'" + one + "'"), 0) << name << Errors();
+    ASSERT_EQ(Run(args + "'" + two + "'"), 0) << name;
+    EXPECT_EQ(ReadFileBytes(one), ReadFileBytes(two)) << name;
+  }
 }
 
 TEST_F(RenderCommandTest, RefusesBadArguments) {
@@ -283,6 +321,9 @@ TEST_F(RenderCommandTest, RefusesBadArguments) {
       p + "--frames 2 --clock 4", p + "--frames 2 --time 25:00:00",
       p + "--frames 2 --out x.jpg", p + "--frames 2 --out 'x%d.gif'",
       p + "--frames 2 --bogus", p + p + "--frames 2",
+      p + "--frames 2 --quality 80", p + "--frames 2 --out x.webp --quality 101",
+      p + "--frames 2 --from -1", p + "--frames 2 --from 1.2345", p + "--frames 2 --from 1.",
+      p + "--frames 2 --from 86401", p + "--frames 2 --out 'x%d.webp'",
       "'" + (dir_ / "missing").string() + "' --frames 2",
   };
   for (const std::string& args : bad) EXPECT_EQ(Run(args), 2) << args;
