@@ -104,6 +104,7 @@ for cmd in "${commands[@]}"; do
     bash -c "cd /root/qv && $cmd" || { status="FAILED ($?)"; failed=1; }
   took=$((SECONDS - start))
   results+=("$(printf '%-26s %-11s %dm%02ds' "$cmd" "$status" $((took / 60)) $((took % 60)))")
+  say "${results[-1]}"
 done
 
 say "on $(nproc) cores, in a fresh Debian 12 root, one after the other:"
