@@ -43,12 +43,28 @@ root=$work/root
 
 mounted_in_root() { findmnt -rn -o TARGET | awk -v r="$root/" 'index($0, r) == 1' | sort -r; }
 
+# Long steps run in the background so a signal reaches the traps at once.
+child=""
+in_background() {
+  local rc=0
+  "$@" &
+  child=$!
+  wait "$child" || rc=$?
+  child=""
+  return "$rc"
+}
+
 cleanup() {
   set +e
+  if [ -n "$child" ]; then
+    kill "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
   # Anything the commands left running inside the root would hold it busy.
   for p in /proc/[0-9]*; do
     [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
   done
+  sleep 1
   # Deepest first: ours, and any debootstrap left behind if it failed.
   mounted_in_root | while read -r m; do umount "$m" 2>/dev/null || umount -l "$m"; done
   if [ -n "$(mounted_in_root)" ]; then
@@ -69,7 +85,7 @@ mount_in_root() { # <folder inside the root> <mount arguments...>
 say "minimal Debian 12 from $mirror into $root"
 mkdir -p "$cache/debootstrap" "$cache/apt"
 start=$SECONDS
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" $include \
+in_background debootstrap --variant=minbase --cache-dir="$cache/debootstrap" $include \
   bookworm "$root" "$mirror"
 say "debootstrap took $((SECONDS - start))s"
 
@@ -99,7 +115,7 @@ for cmd in "${commands[@]}"; do
   say "running: $cmd"
   start=$SECONDS
   status=ok
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+  in_background chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/qv && $cmd" || { status="FAILED ($?)"; failed=1; }
   took=$((SECONDS - start))
