@@ -74,8 +74,8 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'say interrupted; exit 130' INT
+trap 'say stopped; exit 143' TERM
 
 mount_in_root() { # <folder inside the root> <mount arguments...>
   mkdir -p "$root$1"
