@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Proves that the README's two commands work on a machine that has nothing
 # but a minimal Debian 12: makes one with debootstrap in a temporary folder,
-# copies a clean clone of this checkout (its committed HEAD) into it, runs
-# both commands there as root and prints how long each took. The Debian
+# copies a clean clone of this checkout (at HEAD or the commit given) into
+# it, runs both commands there as root and prints how long each took. The Debian
 # source is the one this machine's apt uses. Downloaded packages are kept in
 # /var/cache/qv-check-fresh (or $QV_FRESH_CACHE) so a second run is quicker;
 # nothing else is left behind. Slow (most of an hour on 2 cores), so not part
 # of CI: run it whenever a dependency is added or changed.
 #
-#   sudo bash scripts/check-fresh.sh
+#   sudo bash scripts/check-fresh.sh [commit]    (default: HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
@@ -20,8 +20,10 @@ die() { say "$*" >&2; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || die "run as root (debootstrap, mount and chroot need it)"
 command -v debootstrap >/dev/null || die "needs debootstrap (apt-get install debootstrap)"
+commit=$(git -C "$checkout" rev-parse --verify --quiet "${1:-HEAD}^{commit}") ||
+  die "no commit '${1:-HEAD}' in $checkout"
 git -C "$checkout" diff --quiet HEAD ||
-  say "uncommitted changes are not checked, only HEAD $(git -C "$checkout" rev-parse --short HEAD)"
+  say "uncommitted changes are not checked, only commit ${commit:0:12}"
 
 # "URI suite component" for every Debian 12 index this machine's apt reads.
 sources=$(apt-cache policy | awk '
@@ -100,7 +102,7 @@ done <<<"$sources" >"$root/etc/apt/sources.list"
 } >"$root/etc/apt/apt.conf.d/00this-machine" || true
 
 git clone -q "$checkout" "$root/root/qv"
-git -C "$root/root/qv" checkout -q --detach "$(git -C "$checkout" rev-parse HEAD)"
+git -C "$root/root/qv" checkout -q --detach "$commit"
 
 mount_in_root /proc -t proc proc
 # A slave copy, so unmounting it never reaches the machine's own /dev.
