@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Proves that the README's two commands work on a machine that has nothing
 # but a minimal Debian 12: makes one with debootstrap in a temporary folder,
-# copies a clean clone of this checkout (its committed HEAD) into it, runs
-# both commands there as root and prints how long each took. The Debian
+# copies a clean clone of this checkout (at HEAD or the commit given) into
+# it, runs both commands there as root and prints how long each took. The Debian
 # source is the one this machine's apt uses. Downloaded packages are kept in
 # /var/cache/qv-check-fresh (or $QV_FRESH_CACHE) so a second run is quicker;
 # nothing else is left behind. Slow (most of an hour on 2 cores), so not part
 # of CI: run it whenever a dependency is added or changed.
 #
-#   sudo bash scripts/check-fresh.sh
+#   sudo bash scripts/check-fresh.sh [commit]    (default: HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
@@ -20,8 +20,10 @@ die() { say "$*" >&2; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || die "run as root (debootstrap, mount and chroot need it)"
 command -v debootstrap >/dev/null || die "needs debootstrap (apt-get install debootstrap)"
+commit=$(git -C "$checkout" rev-parse --verify --quiet "${1:-HEAD}^{commit}") ||
+  die "no commit '${1:-HEAD}' in $checkout"
 git -C "$checkout" diff --quiet HEAD ||
-  say "uncommitted changes are not checked, only HEAD $(git -C "$checkout" rev-parse --short HEAD)"
+  say "uncommitted changes are not checked, only commit ${commit:0:12}"
 
 # "URI suite component" for every Debian 12 index this machine's apt reads.
 sources=$(apt-cache policy | awk '
@@ -43,12 +45,28 @@ root=$work/root
 
 mounted_in_root() { findmnt -rn -o TARGET | awk -v r="$root/" 'index($0, r) == 1' | sort -r; }
 
+# Long steps run in the background so a signal reaches the traps at once.
+child=""
+in_background() {
+  local rc=0
+  "$@" &
+  child=$!
+  wait "$child" || rc=$?
+  child=""
+  return "$rc"
+}
+
 cleanup() {
   set +e
+  if [ -n "$child" ]; then
+    kill "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
   # Anything the commands left running inside the root would hold it busy.
   for p in /proc/[0-9]*; do
     [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
   done
+  sleep 1
   # Deepest first: ours, and any debootstrap left behind if it failed.
   mounted_in_root | while read -r m; do umount "$m" 2>/dev/null || umount -l "$m"; done
   if [ -n "$(mounted_in_root)" ]; then
@@ -58,8 +76,8 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'say interrupted; exit 130' INT
+trap 'say stopped; exit 143' TERM
 
 mount_in_root() { # <folder inside the root> <mount arguments...>
   mkdir -p "$root$1"
@@ -69,7 +87,7 @@ mount_in_root() { # <folder inside the root> <mount arguments...>
 say "minimal Debian 12 from $mirror into $root"
 mkdir -p "$cache/debootstrap" "$cache/apt"
 start=$SECONDS
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" $include \
+in_background debootstrap --variant=minbase --cache-dir="$cache/debootstrap" $include \
   bookworm "$root" "$mirror"
 say "debootstrap took $((SECONDS - start))s"
 
@@ -84,7 +102,7 @@ done <<<"$sources" >"$root/etc/apt/sources.list"
 } >"$root/etc/apt/apt.conf.d/00this-machine" || true
 
 git clone -q "$checkout" "$root/root/qv"
-git -C "$root/root/qv" checkout -q --detach "$(git -C "$checkout" rev-parse HEAD)"
+git -C "$root/root/qv" checkout -q --detach "$commit"
 
 mount_in_root /proc -t proc proc
 # A slave copy, so unmounting it never reaches the machine's own /dev.
@@ -99,11 +117,12 @@ for cmd in "${commands[@]}"; do
   say "running: $cmd"
   start=$SECONDS
   status=ok
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+  in_background chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/qv && $cmd" || { status="FAILED ($?)"; failed=1; }
   took=$((SECONDS - start))
   results+=("$(printf '%-26s %-11s %dm%02ds' "$cmd" "$status" $((took / 60)) $((took % 60)))")
+  say "${results[-1]}"
 done
 
 say "on $(nproc) cores, in a fresh Debian 12 root, one after the other:"
