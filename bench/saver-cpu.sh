@@ -64,6 +64,6 @@ for size in 1920x1080 3840x2160; do
   awk -v size="$size" -v f="${frames:-0}" -v ms="${ms:-0}" -v s0="$s0" -v s1="$s1" -v x0="$x0" \
       -v x1="$x1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v kb="$peak_kb" 'BEGIN {
     wall = t1 - t0
-    printf "%-10s %9.1f %12.1f %12.1f %14.1f\n", size, ms > 0 ? f * 1000 / ms : 0,
+    printf "%-10s %9.1f %12.1f %12.1f %14.1f\n", size, (ms > 0 ? f * 1000 / ms : 0),
            100 * (s1 - s0) / hz / wall, 100 * (x1 - x0) / hz / wall, kb / 1024 }'
 done
