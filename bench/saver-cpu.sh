@@ -33,24 +33,38 @@ hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
-free_display() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  echo "$n"
-}
-
 printf '%-10s %9s %12s %12s %14s\n' size frames/s "saver %core" "X %core" "saver peak MB"
 for size in 1920x1080 3840x2160; do
-  d=$(free_display)
-  Xvfb ":$d" -screen 0 "${size}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xpid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+  # A display no other server holds; another one is tried if Xvfb loses
+  # the race for it.
+  d=""
+  for n in $(seq $((200 + $$ % 300)) $((260 + $$ % 300))); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && ! kill -0 "$xpid" 2>/dev/null && break
+      [ -e "/tmp/.X11-unix/X$n" ] && { d=$n; break; }
+      kill -0 "$xpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$d" ] && break
+    kill "$xpid" 2>/dev/null || true
+    xpid=""
+  done
+  [ -n "$d" ] || { echo "saver-cpu: Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+  sleep 2  # the socket comes before the server takes clients
   mkdir -p "$tmp/home" "$tmp/run"
   chmod 700 "$tmp/run"
   DISPLAY=":$d" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run" \
     SDL_AUDIODRIVER=dummy QV_FRAME_REPORT=1 "$scr" /s 2>"$tmp/saver.err" &
   spid=$!
   sleep "$warm"
+  if ! kill -0 "$spid" 2>/dev/null; then
+    echo "saver-cpu: the saver ended early at $size:" >&2
+    cat "$tmp/saver.err" >&2
+    exit 1
+  fi
   s0=$(cpu_ticks "$spid"); x0=$(cpu_ticks "$xpid"); t0=$(now)
   sleep "$secs"
   s1=$(cpu_ticks "$spid"); x1=$(cpu_ticks "$xpid"); t1=$(now)
