@@ -35,25 +35,22 @@ now() { date +%s.%N; }
 
 printf '%-10s %9s %12s %12s %14s\n' size frames/s "saver %core" "X %core" "saver peak MB"
 for size in 1920x1080 3840x2160; do
-  # A display no other server holds; another one is tried if Xvfb loses
-  # the race for it.
+  # A display no other server holds: servers of other users may not show
+  # in /tmp, so a server that does not stay up lost the number to one.
   d=""
-  for n in $(seq $((200 + $$ % 300)) $((260 + $$ % 300))); do
+  for n in $(seq $((200 + $$ % 300)) $((230 + $$ % 300))); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
     xpid=$!
-    for _ in $(seq 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && ! kill -0 "$xpid" 2>/dev/null && break
-      [ -e "/tmp/.X11-unix/X$n" ] && { d=$n; break; }
-      kill -0 "$xpid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$d" ] && break
+    sleep 2  # the socket comes before the server takes clients
+    if kill -0 "$xpid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      d=$n
+      break
+    fi
     kill "$xpid" 2>/dev/null || true
     xpid=""
   done
   [ -n "$d" ] || { echo "saver-cpu: Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-  sleep 2  # the socket comes before the server takes clients
   mkdir -p "$tmp/home" "$tmp/run"
   chmod 700 "$tmp/run"
   DISPLAY=":$d" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run" \
