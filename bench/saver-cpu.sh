@@ -34,7 +34,13 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
 printf '%-10s %9s %12s %12s %14s\n' size frames/s "saver %core" "X %core" "saver peak MB"
-for size in 1920x1080 3840x2160; do
+# A saver that cannot reach its fresh server (seen now and then on a busy
+# machine) is started again with a new server, up to three times a size.
+sizes=(1920x1080 3840x2160)
+i=0
+tries=0
+while [ "$i" -lt "${#sizes[@]}" ]; do
+  size=${sizes[$i]}
   # A display no other server holds: servers of other users may not show
   # in /tmp, so a server that does not stay up lost the number to one.
   d=""
@@ -58,6 +64,14 @@ for size in 1920x1080 3840x2160; do
   spid=$!
   sleep "$warm"
   if ! kill -0 "$spid" 2>/dev/null; then
+    tries=$((tries + 1))
+    if [ "$tries" -lt 3 ]; then
+      echo "saver-cpu: the saver ended early at $size ($(head -n1 "$tmp/saver.err")); again" >&2
+      spid=""
+      kill "$xpid"; wait "$xpid" 2>/dev/null || true
+      xpid=""
+      continue
+    fi
     echo "saver-cpu: the saver ended early at $size:" >&2
     cat "$tmp/saver.err" >&2
     exit 1
@@ -77,4 +91,6 @@ for size in 1920x1080 3840x2160; do
     wall = t1 - t0
     printf "%-10s %9.1f %12.1f %12.1f %14.1f\n", size, (ms > 0 ? f * 1000 / ms : 0),
            100 * (s1 - s0) / hz / wall, 100 * (x1 - x0) / hz / wall, kb / 1024 }'
+  i=$((i + 1))
+  tries=0
 done
