@@ -9,6 +9,7 @@
 #include "app/Preview.h"
 #include "config/FConfig.h"
 #include "config/uSettings.h"
+#include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/StopSignals.h"
@@ -102,8 +103,21 @@ static int Start(const std::vector<std::string>& args, std::string program) {
       options.HostWindow = host.Window;
       options.HostKey = host.Text();
       options.RuntimeFolder = runtime;
+      // QV_FRAME_REPORT=1 (bench/saver-cpu.sh): on the way out, one line on
+      // stderr with the frames shown and the milliseconds from the first.
+      const bool report = std::getenv("QV_FRAME_REPORT") != nullptr;
+      int frames = 0;
+      uint32_t firstTick = 0, lastTick = 0;
+      if (report)
+        options.AfterFrame = [&](int n) {
+          lastTick = SystemClock::Instance().Ticks();
+          if (n == 1) firstTick = lastTick;
+          frames = n;
+        };
       TfmStndAlneScr form(options);
       status = form.Run();
+      if (report)
+        std::fprintf(stderr, "frames %d ms %u\n", frames > 0 ? frames - 1 : 0, lastTick - firstTick);
       break;
     }
     case TStartMode::Config: {

@@ -4,11 +4,10 @@
 // Targets: snow <= 2, rain <= 1, clock <= 0.25.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench/MemcpyBaseline.h"
 #include "effects/uClock.h"
 #include "effects/uRain.h"
 #include "effects/uSnow.h"
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
-
-// CPU time of this thread, so that other work on a shared machine does not
-// count against either side of a ratio.
-double ThreadNs() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
 
 qv::Surface32 Scene() {
   qv::Surface32 s(kW, kH);
@@ -34,48 +25,27 @@ qv::Surface32 Scene() {
   return s;
 }
 
-// Median CPU time of one frame-sized memcpy, measured once per run.
-double MemcpyNs() {
-  static const double ns = [] {
-    std::vector<uint32_t> a(static_cast<size_t>(kW) * kH, 1), b(a.size());
-    std::vector<double> t;
-    for (int i = 0; i < 41; ++i) {
-      const double t0 = ThreadNs();
-      std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-      t.push_back(ThreadNs() - t0);
-      std::swap(a, b);
-    }
-    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-    return t[t.size() / 2];
-  }();
-  return ns;
-}
-
 // Runs `frame` once per iteration and reports its ratio to the memcpy.
 template <typename F>
 void RunFrames(benchmark::State& state, F&& frame) {
-  const double base = MemcpyNs();
   double total = 0;
   for (auto _ : state) {
-    const double t0 = ThreadNs();
+    const double t0 = qvbench::ThreadSeconds();
     frame();
     benchmark::ClobberMemory();
-    total += ThreadNs() - t0;
+    total += qvbench::ThreadSeconds() - t0;
   }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / base;
+  qvbench::ReportRatio(state, total, kW, kH);
 }
 
+// The yardstick itself timed as a benchmark: x_memcpy near 1 says the run
+// was steady.
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<uint32_t> a(static_cast<size_t>(kW) * kH, 1), b(a.size());
-  for (auto _ : state) {
+  RunFrames(state, [&] {
     std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
     benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["x_memcpy"] = 1;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * a.size() * 4);
+  });
 }
 BENCHMARK(BM_MemcpyFrame);
 

@@ -7,13 +7,11 @@
 //   ResizeScene 800x600 to 1920x1080 and to 3840x2160
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
-#include <ctime>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyBaseline.h"
 #include "engine/uAnimEngine.h"
 #include "engine/uResizer.h"
 #include "package/uCommonConst.h"
@@ -21,39 +19,8 @@
 
 namespace {
 
-// CPU time of this thread in seconds, so that other work on a shared
-// machine counts against neither side of a ratio.
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-// Seconds for one memcpy of `bytes` (median of a few timed batches).
-double MemcpySeconds(size_t bytes) {
-  static std::map<size_t, double> cache;
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  std::vector<uint8_t> src(bytes, 1), dst(bytes, 2);
-  std::vector<double> batches;
-  for (int b = 0; b < 7; ++b) {
-    const int n = 20;
-    const double t0 = ThreadSeconds();
-    for (int i = 0; i < n; ++i) {
-      std::memcpy(dst.data(), src.data(), bytes);
-      benchmark::ClobberMemory();
-    }
-    batches.push_back((ThreadSeconds() - t0) / n);
-  }
-  std::sort(batches.begin(), batches.end());
-  return cache[bytes] = batches[batches.size() / 2];
-}
-
-void ReportRatio(benchmark::State& state, double elapsed, int width, int height) {
-  const size_t bytes = size_t(width) * height * 4;
-  state.counters["x_memcpy"] =
-      elapsed / double(state.iterations()) / MemcpySeconds(bytes);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+using qvbench::ReportRatio;
+using qvbench::ThreadSeconds;
 
 void FillBackground(qv::Surface32& s, int w, int h) {
   s.SetSize(w, h);
@@ -145,14 +112,21 @@ void BM_ResizeScene(benchmark::State& state) {
   ReportRatio(state, elapsed, w, h);
 }
 
+// The yardstick itself timed as a benchmark: x_memcpy near 1 says the run
+// was steady.
 void BM_Memcpy(benchmark::State& state) {
-  const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const size_t bytes = size_t(w) * size_t(h) * 4;
   std::vector<uint8_t> src(bytes, 1), dst(bytes, 2);
+  double elapsed = 0;
   for (auto _ : state) {
+    const double t0 = ThreadSeconds();
     std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
+    elapsed += ThreadSeconds() - t0;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  ReportRatio(state, elapsed, w, h);
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 // pixels, some mirrored, half stretched by 1.5 with nearest sampling. The
 // same 20 draws are also made with pixman (OVER, a constant mask of the
 // master alpha, nearest filter where scaled) in the same iterations; the
-// counter "ratio" is our time over pixman's.
+// counter "ratio" is our time over pixman's; "x_memcpy" is ours over one
+// 1920 x 1080 frame memcpy.
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyBaseline.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/uGifObject.h"
 #include "objects/uImgObject.h"
@@ -24,13 +24,7 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080, kSide = 256, kCount = 20;
 
-// CPU time of this thread: the cores are shared, so wall time would count
-// other processes too.
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using qvbench::ThreadSeconds;
 
 struct Scene {
   std::vector<std::unique_ptr<qv::TAnimImgObject>> objects;
@@ -156,19 +150,20 @@ void BM_DrawObjects20(benchmark::State& state) {
 #endif
   double ours = 0, theirs = 0;
   for (auto _ : state) {
-    double t0 = Now();
+    double t0 = ThreadSeconds();
     DrawOurs(*scene);
     benchmark::DoNotOptimize(scene->frame.Bits());
-    ours += Now() - t0;
+    ours += ThreadSeconds() - t0;
 #if defined(QV_HAVE_PIXMAN)
-    t0 = Now();
+    t0 = ThreadSeconds();
     pix.Draw();
     benchmark::DoNotOptimize(pix.frame.Bits());
-    theirs += Now() - t0;
+    theirs += ThreadSeconds() - t0;
 #endif
   }
   const double n = double(state.iterations());
   state.counters["ours_ms"] = ours / n * 1e3;
+  qvbench::ReportRatio(state, ours, kW, kH);
 #if defined(QV_HAVE_PIXMAN)
   state.counters["pixman_ms"] = theirs / n * 1e3;
   state.counters["ratio"] = ours / theirs;

@@ -7,7 +7,8 @@ namespace qv {
 namespace {
 
 // FlipSurface := MainSurface mirrored left to right, in one pass; resized
-// only when the picture's size changed.
+// only when the picture's size changed. Done only when the picture changed
+// since the last mirror, so a still picture facing left costs one copy.
 void CopyMirrored(const Surface32& src, Surface32& dst) {
   if (dst.Width() != src.Width() || dst.Height() != src.Height())
     dst.SetSize(src.Width(), src.Height());
@@ -24,7 +25,11 @@ template <typename Kernel>
 void Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
   if (!object.Showing) return;
   const bool flipped = object.Flipped;
-  if (flipped) CopyMirrored(object.MainSurface, object.FlipSurface);
+  if (flipped && (object.FlipStale || object.FlipSurface.Width() != object.MainSurface.Width() ||
+                  object.FlipSurface.Height() != object.MainSurface.Height())) {
+    CopyMirrored(object.MainSurface, object.FlipSurface);
+    object.FlipStale = false;
+  }
   BlendRule rule;
   if (!object.GetBlendRule(flipped, rule)) return;
   if (flipped) object.FlipSurface.MasterAlpha = rule.Master;

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QV_BLEND_AVX2 1
+#endif
 
 namespace qv {
 
@@ -101,6 +105,76 @@ void BlendSpanSse2(uint32_t* dst, const uint32_t* src, const uint8_t* weights, i
 }
 #endif
 
+#if defined(QV_BLEND_AVX2)
+// Eight pixels at a time, the same arithmetic as Blend4 in each 128-bit lane.
+__attribute__((target("avx2"))) inline __m256i Div255x16Avx2(__m256i v) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, one), _mm256_srli_epi16(v, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i Blend8(__m256i f, __m256i b, __m256i m32) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi16(255);
+  __m256i mBytes = _mm256_or_si256(m32, _mm256_slli_epi32(m32, 8));
+  mBytes = _mm256_or_si256(mBytes, _mm256_slli_epi32(mBytes, 16));
+  const __m256i mLo = _mm256_unpacklo_epi8(mBytes, zero), mHi = _mm256_unpackhi_epi8(mBytes, zero);
+  const __m256i fLo = _mm256_unpacklo_epi8(f, zero), fHi = _mm256_unpackhi_epi8(f, zero);
+  const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+  const __m256i vLo = _mm256_add_epi16(_mm256_mullo_epi16(fLo, mLo),
+                                       _mm256_mullo_epi16(bLo, _mm256_sub_epi16(c255, mLo)));
+  const __m256i vHi = _mm256_add_epi16(_mm256_mullo_epi16(fHi, mHi),
+                                       _mm256_mullo_epi16(bHi, _mm256_sub_epi16(c255, mHi)));
+  const __m256i rgb = _mm256_packus_epi16(Div255x16Avx2(vLo), Div255x16Avx2(vHi));
+  return _mm256_or_si256(_mm256_and_si256(rgb, _mm256_set1_epi32(0x00FFFFFF)),
+                         _mm256_slli_epi32(m32, 24));
+}
+
+// Returns how many leading pixels it blended (a multiple of eight).
+__attribute__((target("avx2"))) int BlendSpanAvx2(uint32_t* dst, const uint32_t* src,
+                                                  const uint8_t* weights, int count,
+                                                  const BlendRule& rule) {
+  const __m256i master = _mm256_set1_epi32(rule.Master);
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(rule.Key));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi32(255);
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i keep = zero;
+    if (rule.Keyed) {
+      keep = _mm256_cmpeq_epi32(f, key);
+      if (_mm256_movemask_epi8(keep) == -1) continue;  // all eight keyed out
+    }
+    __m256i m32 = master;
+    if (weights) {
+      const __m256i a32 =
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i)));
+      // a * master / 255 in the low 16 bits of each lane; the high ones stay 0.
+      m32 = Div255x16Avx2(_mm256_mullo_epi16(a32, master));
+    }
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const int mask0 = _mm256_movemask_epi8(_mm256_cmpeq_epi32(m32, zero));
+    const int mask255 = _mm256_movemask_epi8(_mm256_cmpeq_epi32(m32, c255));
+    __m256i out;
+    if (mask0 == -1)
+      out = _mm256_and_si256(b, colourMask);
+    else if (mask255 == -1)
+      out = _mm256_or_si256(f, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    else
+      out = Blend8(f, b, m32);
+    if (rule.Keyed) out = _mm256_blendv_epi8(out, b, keep);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Visible part of `dest` on the target, and the index of its first column
 // and row inside `dest`.
 // Wider destinations are not drawn: no sane object reaches this size, and it
@@ -124,6 +198,15 @@ Span ClipDest(const Surface32& target, Rect dest, const BlendRule& rule) {
 
 void BlendSpan(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,
                const BlendRule& rule) {
+#if defined(QV_BLEND_AVX2)
+  if (HasAvx2() && count >= 8) {
+    const int done = BlendSpanAvx2(dst, src, weights, count, rule);
+    dst += done;
+    src += done;
+    if (weights) weights += done;
+    count -= done;
+  }
+#endif
 #if defined(__SSE2__)
   BlendSpanSse2(dst, src, weights, count, rule);
 #else

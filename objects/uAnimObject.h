@@ -133,6 +133,11 @@ class TAnimObject : public TObjectDescription {
   int32_t ImageWidth = 0, ImageHeight = 0;
   Surface32 FlipSurface;
   Surface32 MainSurface;
+  // Whoever changes MainSurface's pixels calls this: FlipSurface is then
+  // mirrored again at the next flipped draw, and kept as it is until then.
+  void MainSurfaceChanged() { FlipStale = true; }
+  // True while FlipSurface does not mirror MainSurface (DrawAnimObject).
+  bool FlipStale = true;
   // The weight the object rests at, set before the base Prepare from Opacity.
   int32_t RestingAlpha = 255;
 

@@ -105,6 +105,7 @@ void TGifObject::LoadGif(const std::string& path) {
     MainSurface.SetSize(GifImage.ScreenWidth, GifImage.ScreenHeight, kKeyColor);
     FlipSurface.SetSize(GifImage.ScreenWidth, GifImage.ScreenHeight, kKeyColor);
     MainSurface.Mode = FlipSurface.Mode = DrawMode::Custom;
+    MainSurfaceChanged();
     KeyColor = kKeyColor;
     Painting = true;
     ImageWidth = GifImage.ScreenWidth;
@@ -127,6 +128,7 @@ void TGifObject::Prepare() {
   if (GifImage.Frames.empty()) throw PictureError("GIF: no frame to draw in " + Filename);
   composer_.Reset(MainSurface);
   composer_.Paint(MainSurface, GifImage, 0);
+  MainSurfaceChanged();
   if (Painting && GifImage.Frames.size() > 1) {
     std::vector<int> delays;
     delays.reserve(GifImage.Frames.size());
@@ -141,6 +143,7 @@ void TGifObject::Prepare() {
 void TGifObject::PaintFrame(const GifDue& due) {
   if (due.NewPass) composer_.Reset(MainSurface);
   composer_.Paint(MainSurface, GifImage, due.Frame);
+  MainSurfaceChanged();
 }
 
 void TGifObject::ApplyPendingPaint() {

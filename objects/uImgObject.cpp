@@ -50,6 +50,7 @@ void TImgObject::LoadImage(const std::string& path) {
   Picture pic = PictureLoader::Decode(ReadPictureFile(local));
   MainSurface = std::move(pic.Image);
   MainSurface.Mode = DrawMode::Custom;
+  MainSurfaceChanged();
   HasAlpha = false;
   AlphaLoaded = false;
   AlphaPlane.clear();

@@ -329,6 +329,34 @@ TEST(GifObject, UnpaintedAndKeyPixelsAreNotDrawn) {
   EXPECT_EQ(again.Pixel(0, 0), 0xFF101010u);
 }
 
+// The mirrored picture is kept between flipped draws, and made again after
+// every paint: a flipped draw always shows the frame painted last.
+TEST(GifObject, FlippedDrawFollowsEveryPaint) {
+  TempDir dir;
+  const std::string path = WriteTwoFrameGif(dir, 50, 0);
+  GifFixture f("[Obj0]\nFilename=" + path + "\nOpacity=10\n", true);
+  const auto drawFlipped = [&f] {
+    f.o.Flipped = true;
+    f.o.SetX(2);  // the picture's centre: covers the whole scene
+    f.o.SetY(1);
+    Surface32 scene(4, 2, 0xFF101010u);
+    DrawAnimObject(f.o, scene);
+    return scene;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    Surface32 first = drawFlipped();
+    EXPECT_EQ(first.Pixel(3, 0), R) << pass;
+    EXPECT_EQ(first.Pixel(0, 0), 0xFF101010u) << pass;
+    EXPECT_EQ(drawFlipped().Pixel(3, 0), R) << "kept mirror, pass " << pass;
+    f.Advance(600);
+    Surface32 second = drawFlipped();
+    EXPECT_EQ(second.Pixel(0, 0), G) << pass;
+    EXPECT_EQ(second.Pixel(1, 0), G) << pass;
+    EXPECT_EQ(second.Pixel(3, 0), 0xFF101010u) << "frame 0 disposed, pass " << pass;
+    f.Advance(600);  // a new pass: frame 0 again
+  }
+}
+
 TEST(GifObject, TransparentTypeTwoWithoutMatchDrawsFramesOpaque) {
   TempDir dir;
   const std::string path = WriteTwoFrameGif(dir, 50, 0);

@@ -14,8 +14,8 @@ namespace {
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
 TEST(BlendRule, EveryWeightAndChannelValue) {
-  // Pixels run in spans of 7 so that both the four-wide and the single path
-  // are taken.
+  // Pixels run in spans of 15 so that the eight-wide, the four-wide and the
+  // single path are all taken.
   std::vector<uint32_t> src(256 * 52), dst(256 * 52), expect(256 * 52);
   for (int m = 0; m < 256; ++m) {
     size_t n = 0;
@@ -30,8 +30,8 @@ TEST(BlendRule, EveryWeightAndChannelValue) {
       }
     BlendRule rule;
     rule.Master = static_cast<uint8_t>(m);
-    for (size_t at = 0; at < n; at += 7)
-      BlendSpan(dst.data() + at, src.data() + at, nullptr, static_cast<int>(std::min<size_t>(7, n - at)), rule);
+    for (size_t at = 0; at < n; at += 15)
+      BlendSpan(dst.data() + at, src.data() + at, nullptr, static_cast<int>(std::min<size_t>(15, n - at)), rule);
     ASSERT_EQ(dst, expect) << "weight " << m;
   }
 }
