@@ -1,6 +1,7 @@
 #include "objects/StretchBlend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -194,12 +195,46 @@ Span ClipDest(const Surface32& target, Rect dest, const BlendRule& rule) {
   return s;
 }
 
+BlendLevel BestBlendLevel() {
+#if defined(QV_BLEND_AVX2)
+  if (HasAvx2()) return BlendLevel::Avx2;
+#endif
+#if defined(__SSE2__)
+  return BlendLevel::Sse2;
+#else
+  return BlendLevel::Scalar;
+#endif
+}
+
+std::atomic<BlendLevel>& ActiveLevel() {
+  static std::atomic<BlendLevel> level{BestBlendLevel()};
+  return level;
+}
+
 }  // namespace
+
+const char* BlendLevelName(BlendLevel level) {
+  switch (level) {
+    case BlendLevel::Avx2: return "avx2";
+    case BlendLevel::Sse2: return "sse2";
+    case BlendLevel::Scalar: break;
+  }
+  return "scalar";
+}
+
+bool ForceBlendLevel(BlendLevel level) {
+  if (level > BestBlendLevel()) return false;
+  ActiveLevel().store(level, std::memory_order_relaxed);
+  return true;
+}
+
+void ResetBlendLevel() { ActiveLevel().store(BestBlendLevel(), std::memory_order_relaxed); }
 
 void BlendSpan(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,
                const BlendRule& rule) {
+  [[maybe_unused]] const BlendLevel level = ActiveLevel().load(std::memory_order_relaxed);
 #if defined(QV_BLEND_AVX2)
-  if (HasAvx2() && count >= 8) {
+  if (level == BlendLevel::Avx2 && count >= 8) {
     const int done = BlendSpanAvx2(dst, src, weights, count, rule);
     dst += done;
     src += done;
@@ -208,10 +243,9 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int c
   }
 #endif
 #if defined(__SSE2__)
-  BlendSpanSse2(dst, src, weights, count, rule);
-#else
-  BlendSpanScalar(dst, src, weights, count, rule);
+  if (level >= BlendLevel::Sse2) return BlendSpanSse2(dst, src, weights, count, rule);
 #endif
+  BlendSpanScalar(dst, src, weights, count, rule);
 }
 
 void StretchBlend(Surface32& target, Rect dest, const BlendRule& rule) {

@@ -39,6 +39,15 @@ void StretchBlend(Surface32& target, Rect dest, const BlendRule& rule);
 // pixel for pixel.
 void StretchBlendReference(Surface32& target, Rect dest, const BlendRule& rule);
 
+// The widest blend span in use: the best this processor has, unless a test
+// lowered it. Every level gives the same pixels.
+enum class BlendLevel { Scalar, Sse2, Avx2 };
+const char* BlendLevelName(BlendLevel level);
+// Uses this level from now on; false (and no change) when the processor
+// lacks it. ResetBlendLevel goes back to the best one.
+bool ForceBlendLevel(BlendLevel level);
+void ResetBlendLevel();
+
 // Blends `count` contiguous source pixels over `dst` (exposed for tests).
 // `weights` may be null (constant master).
 void BlendSpan(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int count,

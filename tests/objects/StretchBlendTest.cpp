@@ -13,7 +13,19 @@ namespace {
 
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
+// Runs `body` once at each blend level this processor has, that level forced.
+template <class F>
+void AtEveryBlendLevel(F body) {
+  for (BlendLevel level : {BlendLevel::Avx2, BlendLevel::Sse2, BlendLevel::Scalar}) {
+    if (!ForceBlendLevel(level)) continue;
+    SCOPED_TRACE(BlendLevelName(level));
+    body();
+  }
+  ResetBlendLevel();
+}
+
 TEST(BlendRule, EveryWeightAndChannelValue) {
+  AtEveryBlendLevel([] {
   // Pixels run in spans of 15 so that the eight-wide, the four-wide and the
   // single path are all taken.
   std::vector<uint32_t> src(256 * 52), dst(256 * 52), expect(256 * 52);
@@ -34,6 +46,7 @@ TEST(BlendRule, EveryWeightAndChannelValue) {
       BlendSpan(dst.data() + at, src.data() + at, nullptr, static_cast<int>(std::min<size_t>(15, n - at)), rule);
     ASSERT_EQ(dst, expect) << "weight " << m;
   }
+  });
 }
 
 TEST(BlendRule, HalfWeightOfWhiteOverBlack) {
@@ -98,6 +111,7 @@ TEST(Sampling, ClippedDrawStartsInsideThePicture) {
 
 // Fast path and reference over a table of rectangles and rules.
 TEST(StretchBlend, FastPathMatchesReference) {
+  AtEveryBlendLevel([] {
   RandomSource rng(7);
   Surface32 src(37, 23);
   std::vector<uint8_t> plane(37 * 23);
@@ -145,6 +159,7 @@ TEST(StretchBlend, FastPathMatchesReference) {
       EXPECT_TRUE(fast == ref) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom
                                << " keyed " << rc.keyed << " plane " << rc.plane;
     }
+  });
 }
 
 TEST(StretchBlend, MirroredPlaneFollowsTheMirroredPicture) {
