@@ -206,9 +206,17 @@ TEST_F(PlayerTest, ModesThatEndAtOnce) {
       {{"-window-id", "12ab"}, 1},
       {{"/a", "123"}, 0},            // no password service: silent
       {{"/x"}, 0},
-      {{"/c"}, 2},                   // the dialog is not built yet
   };
-  for (const Case& c : cases) EXPECT_EQ(Wait(Start(c.Args)), c.ExitStatus) << c.Args[0];
+  for (const Case& c : cases) EXPECT_EQ(WaitAtMost(Start(c.Args), 5000), c.ExitStatus) << c.Args[0];
+}
+
+// The dialog stays until closed; a stop signal closes it as Cancel does.
+TEST_F(PlayerTest, ConfigModeShowsTheDialogUntilStopped) {
+  const pid_t pid = Start({"/c"});
+  EXPECT_TRUE(StillRunsAfter(pid, 500));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitAtMost(pid, 5000), 128 + SIGTERM);
+  EXPECT_EQ(RuntimeEntries(), std::vector<std::string>{"QVStndAlneScreenSaverSemaphore"});
 }
 
 }  // namespace
