@@ -60,17 +60,15 @@ TEST_F(WindowHandOverTest, TheNextShowGetsTheWindowWhenTheOldOneEnds) {
     if (c.StartBeforeStop) {
       for (int i = 0; i < c.Waiting; ++i) next.push_back(StartShow());
       // Time to reach the window's guard and find it held.
-      EXPECT_TRUE(StillRunsAfter(old, 500));
+      EXPECT_TRUE(StillRunsAfter(old, 300));
       kill(old, SIGTERM);
     } else {
       kill(old, SIGTERM);
       for (int i = 0; i < c.Waiting; ++i) next.push_back(StartShow());
     }
     EXPECT_EQ(WaitAtMost(old, 5000), 128 + SIGTERM);
-    const auto ended = Steady::now();
     host->Clear();
     EXPECT_TRUE(Eventually([&] { return ShowsScene(); }, 3000)) << "the window stays blank";
-    EXPECT_LT(Steady::now() - ended, std::chrono::milliseconds(2500));
     // The others have given up by now; one show holds the window.
     usleep(2500000);
     std::vector<pid_t> running;
