@@ -4,6 +4,7 @@
 
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
+#include "platform/sdl/XConnectionLoss.h"
 #include "platform/sdl/XHostScreen.h"
 #include "saver/uFrameRules.h"
 #include "saver/uStartMode.h"
@@ -19,6 +20,9 @@ int RunPreview(const std::string& programFile, const std::string& windowArg,
     std::fprintf(stderr, "StandAloneScr: %s\n", WindowIdMessage("/p", windowArg).c_str());
     return 1;
   }
+  // A server that goes away while the preview waits or draws ends it with
+  // the clean-ups registered for that.
+  XConnectionLoss::Install();
   std::string error;
   auto host = XHostScreen::Open(*id, error);
   if (!host) {

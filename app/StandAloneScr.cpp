@@ -24,6 +24,8 @@
 using namespace qv;
 
 static constexpr const char* kInstanceName = "QVStndAlneScreenSaverSemaphore";
+// How long a show in a host window waits for the one before it to end.
+static constexpr int kHandOverWaitMs = 2000;
 
 static int Fail(const std::string& message) {
   std::fprintf(stderr, "StandAloneScr: %s\n", message.c_str());
@@ -63,9 +65,15 @@ static int Start(const std::vector<std::string>& args, std::string program) {
     return Fail(error);
   }
 
+  // Whoever owns a host window (XScreenSaver, a settings program) ends the
+  // show in it and starts the next one at once, so the guard may still be
+  // held by a show that is just ending: it is waited for, briefly.
   const std::string runtime = PrivateRuntimeFolder();
+  const bool hostWindow = req.Mode == TStartMode::Embedded || req.Mode == TStartMode::Preview;
   InstanceLock guard;
-  if (guard.Acquire(runtime, lockName) == InstanceLock::Result::Busy) return 0;
+  if (guard.Acquire(runtime, lockName, hostWindow ? kHandOverWaitMs : 0) ==
+      InstanceLock::Result::Busy)
+    return 0;
   InstallStopSignals();
 
   if (req.Mode == TStartMode::Embedded) {

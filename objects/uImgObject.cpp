@@ -58,7 +58,9 @@ void TImgObject::LoadImage(const std::string& path) {
   const size_t pixels = static_cast<size_t>(MainSurface.Width()) * MainSurface.Height();
   if (UpperExtension(path) == ".PNG") {
     HasAlpha = true;
-    // Palette transparency (tRNS) counts as an alpha channel too.
+    // Only grey+alpha and RGBA files bring an alpha channel. Every other PNG
+    // (one with a tRNS colour too) is drawn at full weight, keyed only as the
+    // object's Transparent settings say.
     AlphaLoaded = pic.Alpha.size() == pixels && pixels > 0;
     SetAlphaPlane(AlphaLoaded ? std::move(pic.Alpha) : std::vector<uint8_t>(pixels, 255));
   }

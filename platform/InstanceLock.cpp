@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace qv {
 
@@ -36,6 +38,18 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
     ::close(fd);
   }
   return Result::NoGuard;
+}
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name,
+                                           int waitMs) {
+  using Steady = std::chrono::steady_clock;
+  constexpr auto kPoll = std::chrono::milliseconds(20);
+  const auto deadline = Steady::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const Result r = Acquire(folder, name);
+    if (r != Result::Busy || Steady::now() + kPoll > deadline) return r;
+    std::this_thread::sleep_for(kPoll);
+  }
 }
 
 void InstanceLock::Release() {

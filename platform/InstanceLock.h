@@ -23,6 +23,9 @@ class InstanceLock {
 
   // `folder` ends in '/'; an empty folder gives NoGuard.
   Result Acquire(const std::string& folder, const std::string& name);
+  // As Acquire, but a guard held by another process is tried again until
+  // it is free or `waitMs` have passed: for a holder that is just ending.
+  Result Acquire(const std::string& folder, const std::string& name, int waitMs);
   // Lets go; the lock file stays for the next holder.
   void Release();
   // Removes the lock file, then lets go. A process that opened the file

@@ -4,13 +4,20 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <chrono>
 #include <vector>
 
 namespace qv {
 
 bool CaptureWindow(Fl_Window& window, Surface32& out) {
   if (!window.shown()) return false;
-  Fl::flush();
+  // Fl::flush() leaves a window just shown undrawn, its damage standing,
+  // until the server has exposed it; on a busy server that takes a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (Fl::flush(); window.damage(); Fl::flush()) {
+    if (std::chrono::steady_clock::now() >= deadline || !window.shown()) return false;
+    Fl::wait(0.01);
+  }
   window.make_current();
   const int w = window.w(), h = window.h();
   std::vector<uchar> rgb(static_cast<size_t>(w) * h * 3);

@@ -147,6 +147,26 @@ TEST(InstanceLock, RemovalOnReleaseNeverGivesTwoHolders) {
   EXPECT_GT(wins.load(), 0);
 }
 
+// A guard whose holder is ending (removing its file as it goes) is taken
+// once free; one that stays held is given up after the wait.
+TEST(InstanceLock, WaitingForAHolderThatEnds) {
+  TempDir dir;
+  const std::string folder = dir.Path() + "/";
+  InstanceLock first, second;
+  ASSERT_EQ(first.Acquire(folder, "W"), InstanceLock::Result::Acquired);
+  first.RemoveFileOnRelease();
+  EXPECT_EQ(second.Acquire(folder, "W", 100), InstanceLock::Result::Busy);
+  std::thread ending([&] {
+    usleep(200000);
+    first.Release();
+  });
+  EXPECT_EQ(second.Acquire(folder, "W", 5000), InstanceLock::Result::Acquired);
+  ending.join();
+  EXPECT_TRUE(second.Held());
+  EXPECT_TRUE(Exists(folder + "W"));
+  EXPECT_EQ(InstanceLock().Acquire(folder, "W", 50), InstanceLock::Result::Busy);
+}
+
 TEST(InstanceLock, ALockHeldByAKilledProcessIsFree) {
   TempDir dir;
   const std::string folder = dir.Path() + "/";

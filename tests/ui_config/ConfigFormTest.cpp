@@ -248,6 +248,21 @@ TEST_F(ConfigFormTest, ControlsFollowTheRules) {
   EXPECT_TRUE(files->RuntimeEmpty());
 }
 
+// A capture taken before the server has exposed the new window (a loaded
+// machine) still sees the drawn dialog.
+TEST_F(ConfigFormTest, CaptureRightAfterShowSeesTheDrawnDialog) {
+  files = std::make_unique<test::DialogFiles>(true);
+  TConfigFormOptions o;
+  o.Dialog.ProgramFile = files->Program;
+  o.Dialog.RuntimeFolder = files->Runtime;
+  form = std::make_unique<TfmCOnfig>(o);
+  form->Show();
+  Surface32 shot;
+  ASSERT_TRUE(CaptureWindow(form->Window(), shot));
+  EXPECT_TRUE(test::Near(shot.Pixel(25 + 10, 26 + 90), test::kRed))
+      << std::hex << shot.Pixel(25 + 10, 26 + 90);
+}
+
 TEST_F(ConfigFormTest, PreviewChangesBetweenTwoTicks) {
   Open();
   Surface32 shot;
@@ -258,8 +273,8 @@ TEST_F(ConfigFormTest, PreviewChangesBetweenTwoTicks) {
     return part;
   };
   const Surface32 still = preview();
-  EXPECT_TRUE(test::Near(still.Pixel(10, 90), test::kRed));
-  EXPECT_TRUE(test::Near(still.Pixel(232, 90), test::kBlue));
+  EXPECT_TRUE(test::Near(still.Pixel(10, 90), test::kRed)) << std::hex << still.Pixel(10, 90);
+  EXPECT_TRUE(test::Near(still.Pixel(232, 90), test::kBlue)) << std::hex << still.Pixel(232, 90);
   Click(form->CheckBox1);
   form->tmrAnimTimer();
   const Surface32 first = preview();

@@ -141,7 +141,8 @@ TEST_F(PlayerTest, WindowIdModeEndsCleanlyOnStopSignals) {
     EXPECT_TRUE(test::Near(left, test::kRed)) << std::hex << left;
     EXPECT_TRUE(test::Near(host.Pixel(310, 100), test::kBlue));
     EXPECT_TRUE(fs::exists(SessionOf(host.Id())));
-    // A second show for the same window is turned away at once.
+    // A second show for the same window is turned away (after a short wait
+    // for a show that might be ending).
     EXPECT_EQ(Wait(Start({"-window-id", std::to_string(host.Id())})), 0);
     kill(pid, sig);
     // Ended by that signal, after the clean-up.

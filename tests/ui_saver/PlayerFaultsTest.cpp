@@ -99,6 +99,35 @@ TEST_F(PlayerFaultsTest, AServerThatGoesAwayEndsTheShowCleanly) {
   }
 }
 
+// The same for a preview still waiting for its window to be shown: one
+// line, status 1, nothing left but the guard's file.
+TEST_F(PlayerFaultsTest, AServerThatGoesAwayEndsAWaitingPreviewCleanly) {
+  test::XServer x({"320x240x24"});
+  ASSERT_TRUE(x.Ok());
+  // A window never mapped, kept when this connection closes.
+  Display* dpy = test::OpenDisplay(x.Name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  const Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 160, 120, 0, 0, 0);
+  XSetCloseDownMode(dpy, RetainPermanent);
+  XCloseDisplay(dpy);
+  const pid_t pid = Start({"/p", std::to_string(win)}, On(x.Name()));
+  // The preview has the window once it listens to its structure events.
+  const auto previewHasWindow = [&] {
+    Display* d = test::OpenDisplay(x.Name().c_str());
+    XWindowAttributes a{};
+    const bool has = d && XGetWindowAttributes(d, win, &a) && (a.all_event_masks & StructureNotifyMask);
+    if (d) XCloseDisplay(d);
+    return has;
+  };
+  ASSERT_TRUE(Eventually(previewHasWindow));
+  x.Stop();
+  EXPECT_EQ(WaitAtMost(pid, 5000), 1);
+  const std::string errors = Errors();
+  EXPECT_NE(errors.find("lost the connection to the X display"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(RuntimeEntries(), Names{kGuard});
+}
+
 // XScreenSaver runs one show per screen, each on its screen's root window;
 // two displays may have windows of the same id. None turns another away.
 TEST_F(PlayerFaultsTest, EachScreenAndEachDisplayGetsItsOwnShow) {
