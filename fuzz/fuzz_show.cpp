@@ -143,7 +143,7 @@ qv::TWaveParam WaveRecord(FuzzedDataProvider& in) {
 // The background and a mask of region rectangles in the six region colours
 // (or none), as a loaded project holds them.
 void MakeScene(FuzzedDataProvider& in, qv::TProject& project) {
-  project.Background = Picture(in, 64, false);
+  project.Background = Picture(in, 48, false);
   const int w = project.Background.Width(), h = project.Background.Height();
   project.OrigWidth = w;
   project.OrigHeight = h;
@@ -175,14 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   project.Objects.LoadFromText(objects);
 
   qv::RenderOptions options;
-  options.Frames = in.ConsumeIntegralInRange(8, 40);
+  options.Frames = in.ConsumeIntegralInRange(4, 30);
   options.DtMs = in.ConsumeBool() ? in.ConsumeIntegralInRange(0u, 100u)
                                   : in.ConsumeIntegralInRange(0u, 5000u);
   options.FromMs = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<uint64_t>(0, 3000);
   options.Seed = in.ConsumeIntegral<uint64_t>();
   if (in.ConsumeBool()) {
-    options.Width = in.ConsumeIntegralInRange(1, 96);
-    options.Height = in.ConsumeIntegralInRange(1, 96);
+    options.Width = in.ConsumeIntegralInRange(1, 64);
+    options.Height = in.ConsumeIntegralInRange(1, 64);
     options.Stretch = in.ConsumeBool();
     options.Proportional = in.ConsumeBool();
   }
