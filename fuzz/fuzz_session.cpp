@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzTempDir.h"
+#include "objects/uAnimImgObject.h"
 #include "package/ContainerWriter.h"
 #include "package/ProjectWriter.h"
 #include "package/uQVProject.h"
@@ -117,6 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!f.empty() && !Inside(f, folder)) __builtin_trap();
     if (!session.ProjectPath.empty() && !Inside(session.ProjectPath, folder)) __builtin_trap();
     if (!Inside(session.MusicPath, folder)) __builtin_trap();
+    // What the show will open or delete later: the rewritten references.
+    for (int i = 0; i < scene.SoundCount(); ++i)
+      if (!Inside(scene.Sounds[i].FileName, folder)) __builtin_trap();
+    for (int i = 0; i < scene.Objects.Count(); ++i)
+      if (auto* img = dynamic_cast<const qv::TAnimImgObject*>(&scene.Objects[i]))
+        if (!Inside(img->Filename, folder)) __builtin_trap();
 
     session.DeleteProjectAndSounds(scene);
     CheckTree(root, withFolder, folder);
