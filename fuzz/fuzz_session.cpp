@@ -20,6 +20,7 @@
 #include "package/ContainerWriter.h"
 #include "package/ProjectWriter.h"
 #include "package/uQVProject.h"
+#include "platform/JpegEncoder.h"
 #include "saver/uSession.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,14 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-// A project whose texts are the input's: sound names and object files.
+// A project that loads, whose texts are the input's: sound names and
+// object files.
 std::vector<uint8_t> HostileProject(FuzzedDataProvider& in) {
+  static const std::vector<uint8_t> jpeg = qv::JpegEncoder::Encode(qv::Surface32(2, 2, 0xFF336699), 50);
   qv::ProjectDescription d;
+  d.BackgroundJpeg = jpeg;
+  d.PictureJpeg = jpeg;
+  d.Mask = {2, 2, 40};
   for (qv::TSoundParam& s : d.Sounds) {
     if (!in.ConsumeBool()) break;
     s.FileName = in.ConsumeRandomLengthString(300);
