@@ -41,7 +41,7 @@ void TSnow::Step() {
   // At normal speed a frame 70 ms after the previous one moves by k = 1.
   const int level = std::clamp(SpeedLevel, 0, static_cast<int>(SpeedSteps.size()) - 1);
   const double k = Elapsed / 70.0 * SpeedSteps[level] / 100.0 * SpeedPercent / 100.0;
-  const int64_t maxSize = MaxSize;
+  const int64_t maxSize = LargestSize();
   for (TFlake& f : Flakes) {
     f.Y += f.Size * k;
     f.X += f.Drift * k;
@@ -77,7 +77,7 @@ void TSnow::Step() {
 void TSnow::DrawFlake(int64_t x, int64_t y, int32_t size) {
   if (!Surface) return;
   Surface32& s = *Surface;
-  const double d = static_cast<double>(static_cast<int64_t>(MaxSize) - size);
+  const double d = static_cast<double>(static_cast<int64_t>(LargestSize()) - size);
   const double o = Opacity;
   uint32_t c1 = WithAlpha(kWhite, AlphaByte((250 - 60 * d) * o * 10 / 100));
   uint32_t c2 = WithAlpha(kWhite, AlphaByte((180 - 60 * d) * o * 10 / 100));

@@ -21,6 +21,10 @@ struct TFlake {
 class TSnow {
  public:
   static constexpr int32_t kMaxCount = 1000;
+  // The largest flake drawn, whatever MaxSize says: flakes are small discs,
+  // and a thousand discs the size of the screen would each blend every
+  // pixel of every frame.
+  static constexpr int32_t kLargestFlake = 64;
 
   // Draws come from `random`, which the owner keeps alive and seeds.
   explicit TSnow(RandomSource& random) : random_(random) {}
@@ -46,6 +50,8 @@ class TSnow {
   int32_t Elapsed = 0;       // milliseconds since the previous frame
   int32_t Opacity = 0;       // tenths
   int32_t MaxSize = 8;
+  // MaxSize held at kLargestFlake.
+  int32_t LargestSize() const { return MaxSize < kLargestFlake ? MaxSize : kLargestFlake; }
 
  private:
   RandomSource& random_;

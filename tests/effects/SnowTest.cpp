@@ -175,15 +175,32 @@ TEST_F(SnowFixture, LargeFlakeIsARimAroundABrighterCore) {
   EXPECT_EQ(Red(s, 10, 15), 0);
 }
 
-TEST_F(SnowFixture, HugeFlakesAreClippedNotWalked) {
+// A record's size beyond the largest flake is held there: a thousand flakes
+// as large as the screen would each blend every pixel of every frame.
+TEST_F(SnowFixture, HugeFlakesAreHeldAtTheLargestSize) {
   snow.MaxSize = INT_MAX;
   snow.Opacity = INT_MAX;
   Place({{100, 50, INT_MAX, 0}});
   snow.Elapsed = 0;
   snow.Step();
-  EXPECT_EQ(snow.Flakes[0].Size, INT_MAX);
-  for (int y = 0; y < 100; y += 9)
-    for (int x = 0; x < 200; x += 13) EXPECT_NE(surface.Pixel(x, y), kBlack) << x << "," << y;
+  EXPECT_EQ(snow.Flakes[0].Size, TSnow::kLargestFlake);
+
+  // Drawn exactly as a flake of the largest size, and clipped.
+  Surface32 same{200, 100, kBlack};
+  RandomSource rng2{42};
+  TSnow largest{rng2};
+  largest.Surface = &same;
+  largest.SpeedLevel = 10;
+  largest.SpeedPercent = 100;
+  largest.Opacity = INT_MAX;
+  largest.MaxSize = TSnow::kLargestFlake;
+  largest.Flakes = {{100, 50, TSnow::kLargestFlake, 0}};
+  largest.Count = 1;
+  largest.Elapsed = 0;
+  largest.Step();
+  EXPECT_EQ(surface, same);
+  EXPECT_NE(surface.Pixel(100, 50), kBlack);
+  EXPECT_EQ(surface.Pixel(0, 0), kBlack);
 }
 
 // Init makes sizes MaxSize - 2..MaxSize for the construction value 8; the
