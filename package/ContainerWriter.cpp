@@ -8,6 +8,7 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "platform/IniStore.h"
+#include "platform/LittleEndian.h"
 
 namespace qv {
 
@@ -20,8 +21,7 @@ std::vector<uint8_t> ContainerWriter::StoredMarker() {
 
 static void PutInt32(std::vector<uint8_t>& out, int64_t value) {
   if (value < 0 || value > 0x7FFFFFFF) throw std::length_error("container entry over 2 GiB");
-  const auto u = static_cast<uint32_t>(value);
-  for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(u >> s));
+  AppendLE32(out, static_cast<uint32_t>(value));
 }
 
 // The marker position the scan has reached after the last of `bytes`: above

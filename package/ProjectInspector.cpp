@@ -10,6 +10,7 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
+#include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
@@ -28,10 +29,7 @@ Json EntrySizes(const std::string& path, int64_t dataOffset, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       uint8_t b[4];
       if (std::fread(b, 1, 4, f) != 4) break;
-      const auto size = static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                                             static_cast<uint32_t>(b[1]) << 8 |
-                                             static_cast<uint32_t>(b[2]) << 16 |
-                                             static_cast<uint32_t>(b[3]) << 24);
+      const int32_t size = GetLEInt32(b);
       sizes.push_back(size);
       if (size > 0 && fseeko(f, size, SEEK_CUR) != 0) break;
     }

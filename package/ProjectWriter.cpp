@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "package/uFileIO.h"
+#include "platform/LittleEndian.h"
 
 namespace qv {
 
@@ -13,10 +14,7 @@ namespace {
 
 class ByteSink {
  public:
-  void Integer(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(u >> s));
-  }
+  void Integer(int32_t v) { AppendLE32(out, static_cast<uint32_t>(v)); }
   void Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     out.insert(out.end(), b, b + n);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
@@ -23,17 +24,11 @@ FilePtr OpenForReading(const std::string& fileName) {
   return FilePtr(std::fopen(fileName.c_str(), "rb"));
 }
 
-int32_t LittleEndian32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Reads a 32-bit integer; false when fewer than four bytes are left.
 bool ReadInt32(FILE* f, int32_t& value) {
   uint8_t b[4];
   if (std::fread(b, 1, 4, f) != 4) return false;
-  value = LittleEndian32(b);
+  value = GetLEInt32(b);
   return true;
 }
 

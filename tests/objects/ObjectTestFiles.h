@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/Surface32.h"
 
 namespace qvtest {
@@ -44,14 +45,8 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   std::fclose(f);
 }
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) { qv::AppendLE16(b, v); }
+inline void Put32(std::vector<uint8_t>& b, uint32_t v) { qv::AppendLE32(b, v); }
 
 // A 24-bit bottom-up BMP of the surface's colours.
 inline std::vector<uint8_t> MakeBmp24(const qv::Surface32& s) {
