@@ -12,6 +12,7 @@
 #include "package/uFileIO.h"
 #include "platform/JpegEncoder.h"
 #include "platform/LittleEndian.h"
+#include "platform/FileBytes.h"
 
 using Bytes = std::vector<uint8_t>;
 

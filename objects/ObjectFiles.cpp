@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "package/uHeader.h"
+#include "platform/FileBytes.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
@@ -92,22 +93,7 @@ bool PictureFileExists(const std::string& path) {
 
 std::vector<uint8_t> ReadPictureFile(const std::string& path) {
   if (!PictureFileExists(path)) throw std::runtime_error("not a readable picture file: " + path);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> data;
-  unsigned char buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + got > kMaxPictureFileBytes) {
-      std::fclose(f);
-      throw std::runtime_error("picture file too large: " + path);
-    }
-    data.insert(data.end(), buf, buf + got);
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw std::runtime_error("cannot read " + path);
-  return data;
+  return ReadFileBytes(path, kMaxPictureFileBytes);
 }
 
 }  // namespace qv

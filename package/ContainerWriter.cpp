@@ -9,6 +9,7 @@
 #include "package/uProjectExtractor.h"
 #include "platform/IniStore.h"
 #include "platform/LittleEndian.h"
+#include "platform/FileBytes.h"
 
 namespace qv {
 

@@ -9,6 +9,7 @@
 #include "platform/JpegEncoder.h"
 #include "platform/PictureLoader.h"
 #include "platform/TextCodec.h"
+#include "platform/FileBytes.h"
 
 namespace qv {
 
