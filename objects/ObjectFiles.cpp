@@ -9,6 +9,7 @@
 #include "package/uHeader.h"
 #include "platform/FileBytes.h"
 #include "platform/TextCodec.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 
@@ -16,10 +17,7 @@ std::string UpperExtension(std::string_view path) {
   const std::string name = StoredFilePart(path);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return ext;
+  return UpperCase(std::string_view(name).substr(dot));
 }
 
 static std::string WithSlash(std::string s) {

@@ -10,6 +10,7 @@
 #include "platform/PictureLoader.h"
 #include "platform/TextCodec.h"
 #include "platform/FileBytes.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 

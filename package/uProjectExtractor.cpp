@@ -10,6 +10,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 
@@ -86,12 +87,10 @@ void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::s
   }
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool IsDeviceName(std::string_view name) {
   // The part before the first point decides, as for the system's devices.
   std::string stem;
-  for (char c : name.substr(0, name.find('.'))) stem.push_back(Upper(c));
+  for (char c : name.substr(0, name.find('.'))) stem.push_back(AsciiUpper(c));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view d : kFixed)

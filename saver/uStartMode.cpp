@@ -1,13 +1,8 @@
 #include "saver/uStartMode.h"
 
-namespace qv {
+#include "platform/AsciiCase.h"
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
+namespace qv {
 
 std::string PathFileName(std::string_view path, std::string_view separators) {
   const size_t sep = path.find_last_of(separators);

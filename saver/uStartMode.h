@@ -44,8 +44,6 @@ struct TStartRequest {
 TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_view programPath,
                               const char* xscreensaverWindow);
 
-// ASCII upper case.
-std::string UpperCase(std::string_view text);
 // The extension of a path's file-name part: from its last point on, point
 // included; empty when the file name has no point. Separators is the set of
 // characters that end a folder part.
