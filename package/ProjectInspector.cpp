@@ -11,6 +11,7 @@
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
 #include "platform/LittleEndian.h"
+#include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
@@ -103,24 +104,6 @@ Json ProjectJson(TProject& p) {
   };
 }
 
-// A private scratch folder, removed with everything in it at scope end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "qvinspect-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder");
-    path_ = tmpl;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
 Inspection ProjectInspector::Inspect(const std::string& path) {
@@ -141,7 +124,7 @@ Inspection ProjectInspector::Inspect(const std::string& path) {
                           {"sizes", EntrySizes(path, dataOffset, count)}};
     // Entry 1 is the header and entry 2 the project, whatever names the
     // header gives them.
-    ScratchFolder scratch;
+    TempFolder scratch("qvinspect-");
     const std::string headerPath = scratch.File(kHeaderFileName);
     const std::string projectPath = scratch.File("project.qvp");
     ExtractResources(path, {headerPath, projectPath});

@@ -18,6 +18,7 @@
 #include "package/uQVProject.h"
 #include "platform/GifEncoder.h"
 #include "platform/PngEncoder.h"
+#include "platform/TempFolder.h"
 #include "platform/WebpEncoder.h"
 #include "saver/uSession.h"
 #include "tools/Commands.h"
@@ -99,28 +100,6 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   return true;
 }
 
-// A private folder (mode 0700) for a saver's entries, removed with all it
-// holds when the render ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvrender.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // A project as the render uses it: a saver's entries are extracted once,
 // into a private folder that lives as long as the projects made from them.
 class SceneSource {
@@ -147,7 +126,7 @@ class SceneSource {
       project->Load(session_->ProjectPath);
       session_->RewriteReferences(*project);
     } else if (qv::LocateResources(file_, offset, count)) {
-      temp_ = std::make_unique<TempFolder>();
+      temp_ = std::make_unique<qv::TempFolder>("qvrender.");
       session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
       session_->PrepareSession(file_, *project, withSound_);
       if (session_->ProjectPath.empty())
@@ -166,7 +145,7 @@ class SceneSource {
   std::string file_;
   bool withSound_;
   // Declared first so that it goes last, after the session that uses it.
-  std::unique_ptr<TempFolder> temp_;
+  std::unique_ptr<qv::TempFolder> temp_;
   std::unique_ptr<qv::TSession> session_;
 };
 

@@ -15,26 +15,14 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/Surface32.h"
+#include "platform/TempFolder.h"
 
 namespace qvtest {
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public qv::TempFolder {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qvobj.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
+  TempDir() : TempFolder("qvobj.") {}
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
