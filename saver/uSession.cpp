@@ -110,10 +110,10 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   if (!EnsurePrivateFolder(folder, owner_))
     throw SessionError("cannot use the session folder " + folder);
   SessionFolder = folder + "/";
-  HeaderPath = SessionFolder + kHeaderName;
+  HeaderPath = SessionFolder + kHeaderFileName;
   RemoveLeftovers(folder);
 
-  ExtractResourcesInto(programFile, folder, {kHeaderName});
+  ExtractResourcesInto(programFile, folder, {kHeaderFileName});
   THeader header;
   header.LoadFromFile(HeaderPath);
 
