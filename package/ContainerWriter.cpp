@@ -30,10 +30,8 @@ static void PutInt32(std::vector<uint8_t>& out, int64_t value) {
 static int MarkerPositionAfter(const std::vector<uint8_t>& bytes) {
   int k = 1;
   for (uint8_t b : bytes) {
-    if (static_cast<char>(b - 1) == ResourceMarker[k - 1] && k < kResourceMarkerLength)
-      ++k;
-    else
-      k = 1;
+    k = NextMarkerPosition(k, b);
+    if (k > kResourceMarkerLength) k = 1;
   }
   return k;
 }

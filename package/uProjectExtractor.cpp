@@ -115,15 +115,10 @@ bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& 
     if (got == 0) break;
     for (size_t i = 0; i < got; ++i) {
       ++examined;
-      if (static_cast<char>(block[i] - 1) == ResourceMarker[k - 1]) {
-        if (k == kResourceMarkerLength) {
-          found = true;
-          break;
-        }
-        ++k;
-      } else {
-        // The byte that broke the match is not tried again as a first byte.
-        k = 1;
+      k = NextMarkerPosition(k, block[i]);
+      if (k > kResourceMarkerLength) {
+        found = true;
+        break;
       }
     }
   }
