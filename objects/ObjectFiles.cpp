@@ -14,10 +14,7 @@
 namespace qv {
 
 std::string UpperExtension(std::string_view path) {
-  const std::string name = StoredFilePart(path);
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return "";
-  return UpperCase(std::string_view(name).substr(dot));
+  return UpperCase(StoredFileExt(path));
 }
 
 static std::string WithSlash(std::string s) {

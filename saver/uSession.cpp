@@ -11,6 +11,7 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
+#include "platform/PathParts.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/TextCodec.h"
 #include "saver/uStartMode.h"
