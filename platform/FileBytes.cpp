@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t maxBytes) {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FilePtr f(std::fopen(path.c_str(), "wb"));
   if (!f) throw std::runtime_error("cannot create " + path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
+  if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) ||
       std::fclose(f.release()) != 0)
     throw std::runtime_error("cannot write " + path);
 }
