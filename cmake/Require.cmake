@@ -8,7 +8,7 @@
 #   fltk        FLTK 1.3, found through fltk-config (libfltk1.3-dev)
 #   sdl2_mixer  SDL2_mixer, found through pkg-config (libsdl2-mixer-dev)
 #
-# e.g.  qv_require(qvui fltk "the configuration dialog")
+# e.g.  qv_require(qvdialog fltk "the configuration dialog")
 include_guard(GLOBAL)
 
 function(qv_require target library feature)

@@ -110,7 +110,9 @@ void TAnimEngine::NextFrame() {
   const uint32_t dt = now - LastTick;
   LastTick = now;
 
-  if (WaveSource->Width() != Width || WaveSource->Height() != Height)
+  // The background, not WaveSource: with reflection on, WaveSource is the
+  // engine's own copy and keeps its size whatever the project does.
+  if (Background->Width() != Width || Background->Height() != Height)
     throw std::logic_error("the scene changed size since Prepare");
   StartValues();
   for (int y = 0; y < Height; ++y) {

@@ -11,14 +11,17 @@
 #include "package/ProjectWriter.h"
 #include "package/uFileIO.h"
 #include "platform/JpegEncoder.h"
+#include "platform/LittleEndian.h"
+#include "platform/FileBytes.h"
 
 using Bytes = std::vector<uint8_t>;
 
 static void Put(const std::string& path, const Bytes& b) { qv::WriteFileBytes(path, b); }
 static void Put(const std::string& path, const std::string& s) { Put(path, Bytes(s.begin(), s.end())); }
 static Bytes Le(int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  return {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  Bytes b;
+  qv::AppendLE32(b, static_cast<uint32_t>(v));
+  return b;
 }
 static Bytes Cat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());

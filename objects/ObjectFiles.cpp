@@ -7,18 +7,14 @@
 #include <stdexcept>
 
 #include "package/uHeader.h"
+#include "platform/FileBytes.h"
 #include "platform/TextCodec.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 
 std::string UpperExtension(std::string_view path) {
-  const std::string name = StoredFilePart(path);
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return ext;
+  return UpperCase(StoredFileExt(path));
 }
 
 static std::string WithSlash(std::string s) {
@@ -92,22 +88,7 @@ bool PictureFileExists(const std::string& path) {
 
 std::vector<uint8_t> ReadPictureFile(const std::string& path) {
   if (!PictureFileExists(path)) throw std::runtime_error("not a readable picture file: " + path);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> data;
-  unsigned char buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + got > kMaxPictureFileBytes) {
-      std::fclose(f);
-      throw std::runtime_error("picture file too large: " + path);
-    }
-    data.insert(data.end(), buf, buf + got);
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw std::runtime_error("cannot read " + path);
-  return data;
+  return ReadFileBytes(path, kMaxPictureFileBytes);
 }
 
 }  // namespace qv

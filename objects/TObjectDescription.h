@@ -22,6 +22,7 @@ struct TObjectDescription {
   int32_t Width = 0, Height = 0;
   bool Scaled = false;
   Rect MoveArea;
+  // The picture's drawn size as a percentage of its scaled size (100 = as is).
   int32_t WidthSize = 0, HeightSize = 0;
   int32_t Speed = 100;
   uint8_t InitialPos = 0;
@@ -33,6 +34,7 @@ struct TObjectDescription {
   int32_t DisplaySec = 0;
   uint8_t DisplayDurationType = 0;
   int32_t DisplayDurationSec = 0;
+  // Spelled as the stored key is; kept and written back, never used.
   int32_t DIsplayDurationCycle = 0;
   uint8_t Motion = 0;
   int32_t MotionSpeed = 0;

@@ -8,6 +8,8 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "platform/IniStore.h"
+#include "platform/LittleEndian.h"
+#include "platform/FileBytes.h"
 
 namespace qv {
 
@@ -20,8 +22,7 @@ std::vector<uint8_t> ContainerWriter::StoredMarker() {
 
 static void PutInt32(std::vector<uint8_t>& out, int64_t value) {
   if (value < 0 || value > 0x7FFFFFFF) throw std::length_error("container entry over 2 GiB");
-  const auto u = static_cast<uint32_t>(value);
-  for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(u >> s));
+  AppendLE32(out, static_cast<uint32_t>(value));
 }
 
 // The marker position the scan has reached after the last of `bytes`: above
@@ -29,10 +30,8 @@ static void PutInt32(std::vector<uint8_t>& out, int64_t value) {
 static int MarkerPositionAfter(const std::vector<uint8_t>& bytes) {
   int k = 1;
   for (uint8_t b : bytes) {
-    if (static_cast<char>(b - 1) == ResourceMarker[k - 1] && k < kResourceMarkerLength)
-      ++k;
-    else
-      k = 1;
+    k = NextMarkerPosition(k, b);
+    if (k > kResourceMarkerLength) k = 1;
   }
   return k;
 }

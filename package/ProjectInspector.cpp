@@ -10,6 +10,8 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
+#include "platform/LittleEndian.h"
+#include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
 namespace qv {
@@ -28,10 +30,7 @@ Json EntrySizes(const std::string& path, int64_t dataOffset, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       uint8_t b[4];
       if (std::fread(b, 1, 4, f) != 4) break;
-      const auto size = static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                                             static_cast<uint32_t>(b[1]) << 8 |
-                                             static_cast<uint32_t>(b[2]) << 16 |
-                                             static_cast<uint32_t>(b[3]) << 24);
+      const int32_t size = GetLEInt32(b);
       sizes.push_back(size);
       if (size > 0 && fseeko(f, size, SEEK_CUR) != 0) break;
     }
@@ -105,24 +104,6 @@ Json ProjectJson(TProject& p) {
   };
 }
 
-// A private scratch folder, removed with everything in it at scope end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "qvinspect-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder");
-    path_ = tmpl;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
 Inspection ProjectInspector::Inspect(const std::string& path) {
@@ -143,7 +124,7 @@ Inspection ProjectInspector::Inspect(const std::string& path) {
                           {"sizes", EntrySizes(path, dataOffset, count)}};
     // Entry 1 is the header and entry 2 the project, whatever names the
     // header gives them.
-    ScratchFolder scratch;
+    TempFolder scratch("qvinspect-");
     const std::string headerPath = scratch.File(kHeaderFileName);
     const std::string projectPath = scratch.File("project.qvp");
     ExtractResources(path, {headerPath, projectPath});

@@ -1,11 +1,11 @@
 #include "package/ProjectWriter.h"
 
-#include <cstdio>
-#include <memory>
 #include <span>
 #include <stdexcept>
 
 #include "package/uFileIO.h"
+#include "platform/FileBytes.h"
+#include "platform/LittleEndian.h"
 
 namespace qv {
 
@@ -13,10 +13,7 @@ namespace {
 
 class ByteSink {
  public:
-  void Integer(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(u >> s));
-  }
+  void Integer(int32_t v) { AppendLE32(out, static_cast<uint32_t>(v)); }
   void Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     out.insert(out.end(), b, b + n);
@@ -34,10 +31,6 @@ class ByteSink {
     Bytes(b.data(), b.size());
   }
   std::vector<uint8_t> out;
-};
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
 };
 
 }  // namespace
@@ -67,28 +60,6 @@ std::vector<uint8_t> ProjectWriter::Write(const ProjectDescription& p, size_t* t
 
 void ProjectWriter::Save(const ProjectDescription& project, const std::string& path) {
   WriteFileBytes(path, Write(project));
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-  if (!f) throw std::runtime_error("cannot create " + path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-      std::fclose(f.release()) != 0)
-    throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t maxBytes) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-    if (bytes.size() + got > maxBytes) throw std::runtime_error(path + " is too large");
-    bytes.insert(bytes.end(), buf, buf + got);
-  }
-  if (std::ferror(f.get())) throw std::runtime_error("cannot read " + path);
-  return bytes;
 }
 
 }  // namespace qv

@@ -36,9 +36,4 @@ class ProjectWriter {
   static void Save(const ProjectDescription& project, const std::string& path);
 };
 
-// Writes `bytes` to `path`, replacing it. Throws std::runtime_error.
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// Reads a whole file, refusing files over `maxBytes`. Throws std::runtime_error.
-std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t maxBytes = size_t(1) << 30);
-
 }  // namespace qv

@@ -9,6 +9,8 @@
 #include "platform/JpegEncoder.h"
 #include "platform/PictureLoader.h"
 #include "platform/TextCodec.h"
+#include "platform/FileBytes.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteReader.h"
+#include "platform/LittleEndian.h"
+
 namespace qv {
 
-static int32_t GetI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-static void PutI32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
+static void PutI32(uint8_t* p, int32_t v) { PutLE32(p, static_cast<uint32_t>(v)); }
 
 TWaveParam TWaveParam::Zero() {
   const uint8_t zero[kSize] = {};
@@ -24,21 +16,22 @@ TWaveParam TWaveParam::Zero() {
 }
 
 TWaveParam TWaveParam::FromBytes(std::span<const uint8_t, kSize> b) {
+  ByteReader r(b);
   TWaveParam w;
-  w.Amplitude = GetI32(&b[0]);
-  w.Frequency = GetI32(&b[4]);
-  w.Speed = GetI32(&b[8]);
-  w.WaveMode = GetI32(&b[12]);
-  w.HorzWave = b[16];
-  w.VertWave = b[17];
-  w.Perspective = b[18];
-  w.Padding = b[19];
-  w.Period = GetI32(&b[20]);
-  w.Jitter = GetI32(&b[24]);
-  w.Reserved1 = b[28];
-  w.Reflection = b[29];
-  w.Reserved2[0] = b[30];
-  w.Reserved2[1] = b[31];
+  w.Amplitude = r.I32();
+  w.Frequency = r.I32();
+  w.Speed = r.I32();
+  w.WaveMode = r.I32();
+  w.HorzWave = r.U8();
+  w.VertWave = r.U8();
+  w.Perspective = r.U8();
+  w.Padding = r.U8();
+  w.Period = r.I32();
+  w.Jitter = r.I32();
+  w.Reserved1 = r.U8();
+  w.Reflection = r.U8();
+  w.Reserved2[0] = r.U8();
+  w.Reserved2[1] = r.U8();
   return w;
 }
 
@@ -60,13 +53,14 @@ void TWaveParam::ToBytes(std::span<uint8_t, kSize> b) const {
 }
 
 TWeatherParam TWeatherParam::FromBytes(std::span<const uint8_t, kSize> b) {
+  ByteReader r(b);
   TWeatherParam w;
-  w.WeatherType = GetI32(&b[0]);
-  w.Amount = GetI32(&b[4]);
-  w.SpeedLevel = GetI32(&b[8]);
-  w.SizeOrAngle = GetI32(&b[12]);
-  w.DropLength = GetI32(&b[16]);
-  w.Opacity = GetI32(&b[20]);
+  w.WeatherType = r.I32();
+  w.Amount = r.I32();
+  w.SpeedLevel = r.I32();
+  w.SizeOrAngle = r.I32();
+  w.DropLength = r.I32();
+  w.Opacity = r.I32();
   return w;
 }
 
@@ -82,9 +76,10 @@ void TWeatherParam::ToBytes(std::span<uint8_t, kSize> b) const {
 TSoundParam TSoundParam::FromBytes(std::span<const uint8_t, kSize> b) {
   TSoundParam s;
   s.FileName.assign(reinterpret_cast<const char*>(&b[1]), b[0]);
-  s.PlayMode = GetI32(&b[256]);
-  s.MinDelay = GetI32(&b[260]);
-  s.MaxDelay = GetI32(&b[264]);
+  ByteReader r(b.subspan<256>());
+  s.PlayMode = r.I32();
+  s.MinDelay = r.I32();
+  s.MaxDelay = r.I32();
   return s;
 }
 

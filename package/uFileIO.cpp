@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/JpegDecoder.h"
+#include "platform/LittleEndian.h"
 
 namespace qv {
 
@@ -35,9 +36,7 @@ void TMyStream::ReadBlock(void* buffer, size_t n) {
 int32_t TMyStream::ReadInteger() {
   uint8_t b[4];
   ReadBlock(b, 4);
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 |
-                              static_cast<uint32_t>(b[3]) << 24);
+  return GetLEInt32(b);
 }
 
 std::string TMyStream::ReadMagic(size_t n) {

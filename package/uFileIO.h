@@ -42,8 +42,8 @@ class TMyStream {
   void ReadBlock(void* buffer, size_t n);
   int32_t ReadInteger();
   std::string ReadMagic(size_t n);
-  // Sizes `memory` to n bytes and fills it; n is checked against Remaining()
-  // before anything is allocated.
+  // Despite its name, reads into a vector: sizes `memory` to n bytes and
+  // fills it; n is checked against Remaining() before anything is allocated.
   void ReadToStream(std::vector<uint8_t>& memory, size_t n);
   void WriteBlock(const void* buffer, size_t n);
   // Bytes between the read position and the end of the file.
@@ -79,6 +79,7 @@ class TFileLoader {
 
   void GetBackground(Surface32& picture) const { picture = background_; }
   void GetPicture(Surface32& picture) const { picture = picture_; }
+  // Decodes the run-length mask into a picture of region colours.
   void GetMask(Surface32& picture) const { DecodeMask(Mask, picture); }
   void GetWaveParams(std::array<TWaveParam, 8>& records) const { records = waveParams_; }
   void GetWeatherParam(TWeatherParam& record) const { record = weatherParam_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/PathParts.h"
+
 namespace qv {
 
 std::string THeader::Res(int32_t i) const {
@@ -18,14 +20,11 @@ std::vector<std::string> THeader::ResNames(size_t limit) const {
 }
 
 std::string StoredFilePart(std::string_view name) {
-  const size_t sep = name.find_last_of("\\/:");
-  return std::string(sep == std::string_view::npos ? name : name.substr(sep + 1));
+  return PathFileName(name, kStoredNameSeparators);
 }
 
 std::string StoredFileExt(std::string_view name) {
-  const std::string part = StoredFilePart(name);
-  const size_t dot = part.rfind('.');
-  return dot == std::string::npos ? std::string() : part.substr(dot);
+  return PathExtension(name, kStoredNameSeparators);
 }
 
 std::string SoundEntryName(int slot, std::string_view storedName) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 
@@ -23,17 +25,11 @@ FilePtr OpenForReading(const std::string& fileName) {
   return FilePtr(std::fopen(fileName.c_str(), "rb"));
 }
 
-int32_t LittleEndian32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Reads a 32-bit integer; false when fewer than four bytes are left.
 bool ReadInt32(FILE* f, int32_t& value) {
   uint8_t b[4];
   if (std::fread(b, 1, 4, f) != 4) return false;
-  value = LittleEndian32(b);
+  value = GetLEInt32(b);
   return true;
 }
 
@@ -91,12 +87,10 @@ void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::s
   }
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool IsDeviceName(std::string_view name) {
   // The part before the first point decides, as for the system's devices.
   std::string stem;
-  for (char c : name.substr(0, name.find('.'))) stem.push_back(Upper(c));
+  for (char c : name.substr(0, name.find('.'))) stem.push_back(AsciiUpper(c));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view d : kFixed)
@@ -121,15 +115,10 @@ bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& 
     if (got == 0) break;
     for (size_t i = 0; i < got; ++i) {
       ++examined;
-      if (static_cast<char>(block[i] - 1) == ResourceMarker[k - 1]) {
-        if (k == kResourceMarkerLength) {
-          found = true;
-          break;
-        }
-        ++k;
-      } else {
-        // The byte that broke the match is not tried again as a first byte.
-        k = 1;
+      k = NextMarkerPosition(k, block[i]);
+      if (k > kResourceMarkerLength) {
+        found = true;
+        break;
       }
     }
   }

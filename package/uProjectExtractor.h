@@ -14,6 +14,13 @@ namespace qv {
 // higher, so the player's own copy of the text never matches.
 inline constexpr char ResourceMarker[] = "{QVRESROURCE}";
 inline constexpr int kResourceMarkerLength = 13;
+// One step of the scan for the stored marker: from position k (1-based) of
+// the next marker byte to match, the position after stored byte b: k + 1 on
+// a match (above kResourceMarkerLength once the whole marker has matched),
+// else 1. The byte that broke a match is not tried again as a first byte.
+inline int NextMarkerPosition(int k, uint8_t b) {
+  return static_cast<char>(b - 1) == ResourceMarker[k - 1] ? k + 1 : 1;
+}
 // Block size of the scan and of the copy.
 inline constexpr size_t kResourceBlockSize = 1001;
 

@@ -5,6 +5,7 @@
 
 #include "package/uFileIO.h"
 #include "platform/IniStore.h"
+#include "platform/AsciiCase.h"
 
 namespace qv {
 

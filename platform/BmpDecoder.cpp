@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace qv {
 namespace {
 
@@ -26,8 +28,8 @@ class Bytes {
   void Need(size_t at, size_t n, const char* what) const {
     if (!Has(at, n)) Fail(std::string("file ends inside the ") + what);
   }
-  uint32_t U16(size_t at) const { return d_[at] | d_[at + 1] << 8; }
-  uint32_t U32(size_t at) const { return U16(at) | U16(at + 2) << 16; }
+  uint32_t U16(size_t at) const { return GetLE16(At(at)); }
+  uint32_t U32(size_t at) const { return GetLE32(At(at)); }
 
  private:
   std::span<const uint8_t> d_;

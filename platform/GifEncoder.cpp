@@ -162,12 +162,14 @@ void GifEncoder::WriteHeader() {
   const bool ok = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map) != GIF_ERROR;
   if (map) GifFreeMapObject(map);
   if (!ok) Fail("cannot write", gif_->Error);
-  // Application extension NETSCAPE2.0, sub-block 1: loop count 0 = forever.
-  static const uint8_t kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', '0'};
+  // The looping block: an application extension whose 11 bytes are the
+  // name NETSCAPE and the code 2.0, then sub-block 1 with the loop count
+  // (0 = for ever).
+  static const uint8_t kApp[11] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const uint8_t kLoop[] = {1, 0, 0};
   if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 11, kApp) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, sizeof kApp, kApp) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop) == GIF_ERROR ||
       EGifPutExtensionTrailer(gif_) == GIF_ERROR)
     Fail("cannot write", gif_->Error);
 }

@@ -88,7 +88,6 @@ std::string JoinCommaText(const std::vector<std::string>& items);
 // Joins lines with CR LF, the form in which INI text travels inside files.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");
 
-bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string Trim(std::string_view s);
 
 }  // namespace qv

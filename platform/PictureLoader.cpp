@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/BmpDecoder.h"
+#include "platform/FileBytes.h"
 #include "platform/GifDecoder.h"
 #include "platform/JpegDecoder.h"
 #include "platform/PngDecoder.h"
@@ -15,7 +15,7 @@ namespace qv {
 namespace {
 
 // Larger files are not pictures this player can show.
-constexpr uintmax_t kMaxFileBytes = 512ll * 1024 * 1024;
+constexpr size_t kMaxFileBytes = size_t(512) << 20;
 
 bool StartsWith(std::span<const uint8_t> data, const char* sig, size_t n) {
   return data.size() >= n && std::memcmp(data.data(), sig, n) == 0;
@@ -69,13 +69,12 @@ Picture PictureLoader::Decode(std::span<const uint8_t> data) {
 Picture PictureLoader::LoadFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw PictureError("Picture: no such file: " + path);
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw PictureError("Picture: cannot read " + path);
-  if (size > kMaxFileBytes) throw PictureError("Picture: file too large: " + path);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw PictureError("Picture: cannot read " + path);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadFileBytes(path, kMaxFileBytes);
+  } catch (const std::runtime_error& e) {
+    throw PictureError(std::string("Picture: ") + e.what());
+  }
   return Decode(bytes);
 }
 

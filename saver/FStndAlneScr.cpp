@@ -74,11 +74,13 @@ void TfmStndAlneScr::FormShow() {
         options_.RuntimeFolder.empty() ? PrivateRuntimeFolder() : options_.RuntimeFolder;
     soundOwner_ = soundGuard_.Start(runtime, clock_.Ticks());
   }
-  random_.Seed(clock_.Ticks());                    // 1
+  // The sound schedule draws from its own source, seeded from the show's.
+  random_.Seed(clock_.Ticks());
   soundRandom_.Seed(random_.NextU32());
-  CreateSoundPlayer();                             // 2
-  project_ = std::make_unique<TProject>();         // 3
-  try {                                            // 4
+  CreateSoundPlayer();
+  project_ = std::make_unique<TProject>();
+  // Unpack the show into this instance's own session folder.
+  try {
     const std::string hostKey =
         options_.HostKey.empty() ? std::to_string(options_.HostWindow) : options_.HostKey;
     session_.PrepareSession(options_.ProgramFile, *project_, true,
@@ -88,8 +90,8 @@ void TfmStndAlneScr::FormShow() {
     std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
     return;
   }
-  SetSoundVolume(session_.SoundVolume);            // 5
-  try {                                            // 6
+  SetSoundVolume(session_.SoundVolume);
+  try {
     settings_ = ReadSaverSettings(SettingsPathFor(options_.ProgramFile), session_.Music);
   } catch (const std::exception&) {
     // Unreadable (a folder of that name, no rights): as if missing.
@@ -97,9 +99,11 @@ void TfmStndAlneScr::FormShow() {
     settings_.Music = session_.Music;
   }
   if (options_.Windowed) settings_.ShowClock = false;
-  engine_ = std::make_unique<TAnimEngine>(clock_);  // 7
+  engine_ = std::make_unique<TAnimEngine>(clock_);
 
-  const Surface32& bg = project_->Background;       // 8
+  // A window opens centred at the scene's own size (640 x 480 without one);
+  // full screen, the scene is drawn on the whole screen.
+  const Surface32& bg = project_->Background;
   if (options_.Windowed && sdl_) {
     FormResize(sdl_->Width(), sdl_->Height());
     int sw = 0, sh = 0;
@@ -116,11 +120,11 @@ void TfmStndAlneScr::FormShow() {
     sceneTargetH_ = windowSurface_.Height();
   }
   try {
-    if (settings_.Stretch)                          // 9
+    if (settings_.Stretch)
       ResizeScene(settings_.Proportional, *project_, sceneTargetW_, sceneTargetH_);
-    if (settings_.Music) StartMusic(session_.MusicPath, session_.MusicVolume);  // 10
-    project_->SetSpeed(settings_.Speed);            // 11
-    engine_->SetProject(*project_);                 // 12
+    if (settings_.Music) StartMusic(session_.MusicPath, session_.MusicVolume);
+    project_->SetSpeed(settings_.Speed);
+    engine_->SetProject(*project_);
     engine_->ShowClock = settings_.ShowClock;
     engine_->Clock().Corner = ClockCornerSetting(settings_.ClockPos);
     engine_->Prepare();
@@ -129,14 +133,15 @@ void TfmStndAlneScr::FormShow() {
     std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
     engine_.reset();
   }
-  input_.ResetPosition();                           // 13
-  idleInstalled_ = true;                            // 14
-  if (sdl_ && !options_.Windowed) {                 // 15
+  // Frames start; mouse movement counts from here on.
+  input_.ResetPosition();
+  idleInstalled_ = true;
+  if (sdl_ && !options_.Windowed) {
     sdl_->SetStayOnTop(true);
     sdl_->SetCursorVisible(false);
   }
-  if (settings_.Sound) StartSoundSchedule();        // 16
-  if (sdl_) sdl_->SetTitle(Win1252ToUtf8(project_->Title));  // 17
+  if (settings_.Sound) StartSoundSchedule();
+  if (sdl_) sdl_->SetTitle(Win1252ToUtf8(project_->Title));
 }
 
 void TfmStndAlneScr::IdleFrame() {

@@ -11,6 +11,7 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
+#include "platform/PathParts.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/TextCodec.h"
 #include "saver/uStartMode.h"
@@ -110,10 +111,10 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   if (!EnsurePrivateFolder(folder, owner_))
     throw SessionError("cannot use the session folder " + folder);
   SessionFolder = folder + "/";
-  HeaderPath = SessionFolder + kHeaderName;
+  HeaderPath = SessionFolder + kHeaderFileName;
   RemoveLeftovers(folder);
 
-  ExtractResourcesInto(programFile, folder, {kHeaderName});
+  ExtractResourcesInto(programFile, folder, {kHeaderFileName});
   THeader header;
   header.LoadFromFile(HeaderPath);
 

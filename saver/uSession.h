@@ -25,8 +25,6 @@ class SessionError : public std::runtime_error {
 
 class TSession {
  public:
-  static constexpr const char* kHeaderName = "QVHeader.dat";
-
   // `runtimeFolder` ends in '/'; empty means the process's private runtime
   // folder. `owner` is the user the folders must belong to.
   explicit TSession(std::string runtimeFolder = std::string(), uid_t owner = static_cast<uid_t>(-1));

@@ -1,24 +1,9 @@
 #include "saver/uStartMode.h"
 
+#include "platform/AsciiCase.h"
+#include "platform/PathParts.h"
+
 namespace qv {
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
-std::string PathFileName(std::string_view path, std::string_view separators) {
-  const size_t sep = path.find_last_of(separators);
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
-std::string PathExtension(std::string_view path, std::string_view separators) {
-  const std::string name = PathFileName(path, separators);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
 
 bool HasExeExtension(std::string_view programPath) {
   return UpperCase(PathExtension(programPath)) == ".EXE";

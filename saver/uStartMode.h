@@ -44,14 +44,6 @@ struct TStartRequest {
 TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_view programPath,
                               const char* xscreensaverWindow);
 
-// ASCII upper case.
-std::string UpperCase(std::string_view text);
-// The extension of a path's file-name part: from its last point on, point
-// included; empty when the file name has no point. Separators is the set of
-// characters that end a folder part.
-std::string PathExtension(std::string_view path, std::string_view separators = "/");
-// The file-name part after the last separator.
-std::string PathFileName(std::string_view path, std::string_view separators = "/");
 bool HasExeExtension(std::string_view programPath);
 
 // A window id in decimal or, after "0x"/"0X", in hexadecimal; nothing for

@@ -19,6 +19,7 @@
 #include "tools/RenderAudio.h"
 #include "tools/RenderProgress.h"
 #include "tools/SceneSource.h"
+#include "platform/AsciiCase.h"
 
 namespace qvtool {
 
@@ -89,9 +90,7 @@ bool ParseSeconds(std::string_view text, uint64_t& ms) {
 bool EndsWith(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = s[s.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
+    if (qv::AsciiLower(s[s.size() - suffix.size() + i]) != suffix[i]) return false;
   }
   return true;
 }

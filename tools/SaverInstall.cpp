@@ -15,6 +15,7 @@
 #include "package/ProjectInspector.h"
 #include "package/uProjectExtractor.h"
 #include "tools/XscreensaverPrograms.h"
+#include "platform/AsciiCase.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +165,7 @@ bool SaverInstall::IsSafeName(const std::string& name) {
 SaverInstall::SaverInstall(const std::string& name, bool system) : name_(name) {
   if (!IsSafeName(name))
     Fail("\"" + PlainText(name, "") + "\" is not a usable saver name (letters, digits, \"._+-\")");
-  for (char c : name) lower_ += char(std::tolower(static_cast<unsigned char>(c)));
+  lower_ = qv::LowerCase(name);
   const std::string home = EnvPath("HOME");
   if (system) {
     const char* d = std::getenv("DESTDIR");

@@ -23,7 +23,7 @@ std::unique_ptr<qv::TProject> SceneSource::Load() {
     project->Load(session_->ProjectPath);
     session_->RewriteReferences(*project);
   } else if (qv::LocateResources(file_, offset, count)) {
-    temp_ = std::make_unique<TempFolder>();
+    temp_ = std::make_unique<qv::TempFolder>("qvrender.");
     session_ = std::make_unique<qv::TSession>(temp_->Path() + "/");
     session_->PrepareSession(file_, *project, withSound_);
     if (session_->ProjectPath.empty())

@@ -8,7 +8,7 @@
 
 #include "package/uQVProject.h"
 #include "saver/uSession.h"
-#include "tools/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace qvtool {
 
@@ -29,7 +29,7 @@ class SceneSource {
   std::string file_;
   bool withSound_;
   // Declared first so that it goes last, after the session that uses it.
-  std::unique_ptr<TempFolder> temp_;
+  std::unique_ptr<qv::TempFolder> temp_;
   std::unique_ptr<qv::TSession> session_;
 };
 

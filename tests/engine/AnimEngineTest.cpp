@@ -221,6 +221,20 @@ TEST(AnimEngineTest, MaskAndSceneSizeMismatches) {
   EXPECT_EQ(s.engine.GetFrame().Width(), 10);
 }
 
+// With reflection on, the waves read the engine's own reflected copy, whose
+// size never changes; a resized background is still refused.
+TEST(AnimEngineTest, ResizedBackgroundIsRefusedWithReflection) {
+  Scene s(30, 20);
+  s.project.Mask.SetSize(30, 20, MaskColors[0]);
+  s.project.WaveParams[0].Reflection = 1;
+  s.engine.SetProject(s.project);
+  s.engine.Prepare();
+  s.Run(1);
+
+  s.project.Background.SetSize(10, 10);
+  EXPECT_THROW(s.engine.NextFrame(), std::logic_error);
+}
+
 // Speed is read when the project is set, not later.
 TEST(AnimEngineTest, SpeedIsTakenAtSetProject) {
   Scene s(20, 20);

@@ -20,6 +20,7 @@
 #include "package/ProjectWriter.h"
 #include "package/uFileIO.h"
 #include "platform/JpegEncoder.h"
+#include "platform/FileBytes.h"
 
 namespace qv::test {
 namespace {
@@ -193,7 +194,7 @@ class RenderCommandTest : public ::testing::Test {
     project_ = (dir_ / "scene.qvp").string();
     ProjectWriter::Save(d, project_);
     saver_ = (dir_ / "scene.scr").string();
-    ContainerWriter::WriteSaver("/bin/true", {{"scene.qvp", ReadFileBytes(project_)}},
+    ContainerWriter::WriteSaver("/bin/true", {{"scene.qvp", ReadFileBytes(project_, size_t(16) << 20)}},
                                 HeaderValues{}, saver_);
   }
   void TearDown() override {

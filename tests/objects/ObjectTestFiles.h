@@ -13,27 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/Surface32.h"
+#include "platform/TempFolder.h"
 
 namespace qvtest {
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public qv::TempFolder {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qvobj.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
+  TempDir() : TempFolder("qvobj.") {}
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -44,14 +33,8 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   std::fclose(f);
 }
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) { qv::AppendLE16(b, v); }
+inline void Put32(std::vector<uint8_t>& b, uint32_t v) { qv::AppendLE32(b, v); }
 
 // A 24-bit bottom-up BMP of the surface's colours.
 inline std::vector<uint8_t> MakeBmp24(const qv::Surface32& s) {

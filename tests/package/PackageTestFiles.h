@@ -11,26 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/TempFolder.h"
+
 namespace qvtest {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-class TempDir {
+class TempDir : public qv::TempFolder {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qvpkgtest-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  TempDir() : TempFolder("qvpkgtest-") {}
+  fs::path Path() const { return TempFolder::Path(); }
 };
 
 inline void WriteFile(const std::string& path, const Bytes& b) {

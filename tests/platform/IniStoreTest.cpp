@@ -37,7 +37,7 @@ TEST(IniStore, WritesKeepOtherLines) {
   EXPECT_EQ(ini.ToText(), "; top\n[Config]\nSpeed=10\n; keep me\nStretch=1\n\n[Mine]\nx=1\n\n[New]\na=b\n\n");
 }
 
-TEST(CommaText, SplitsAsSpecified) {
+TEST(CommaText, SplitsOnCommasAndBlanksKeepingQuotedItems) {
   struct Case { const char* text; std::vector<std::string> items; };
   const Case cases[] = {
       {"", {}},

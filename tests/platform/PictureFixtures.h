@@ -12,6 +12,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/LittleEndian.h"
+
 namespace qv::fixtures {
 
 // Describes a PNG for libpng's writer: rows are given as packed sample bytes
@@ -175,8 +177,8 @@ inline std::vector<uint8_t> WriteWithLibjpeg(int w, int h, int components, J_COL
 inline std::vector<uint8_t> MakeBmp(uint32_t headerSize, int width, int height, int bits, uint32_t compression,
               const std::vector<uint32_t>& masks, const std::vector<uint32_t>& palette, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto u16 = [&](uint32_t v) { qv::AppendLE16(out, v); };
+  auto u32 = [&](uint32_t v) { qv::AppendLE32(out, v); };
   u32(headerSize);
   if (headerSize == 12) {
     u16(width), u16(height), u16(1), u16(bits);

@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-namespace qv::test {
+#include "platform/LittleEndian.h"
 
-inline void PutLe32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+namespace qv::test {
 
 inline std::string MakeProgram(const std::vector<std::string>& entries,
                                const std::string& player = "\x7F" "ELF fake player bytes") {
   std::string out = player;
   for (char c : std::string("{QVRESROURCE}")) out.push_back(static_cast<char>(c + 1));
-  PutLe32(out, static_cast<uint32_t>(entries.size()));
+  AppendLE32(out, static_cast<uint32_t>(entries.size()));
   for (const std::string& e : entries) {
-    PutLe32(out, static_cast<uint32_t>(e.size()));
+    AppendLE32(out, static_cast<uint32_t>(e.size()));
     out += e;
   }
   return out;

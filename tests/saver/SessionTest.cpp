@@ -407,7 +407,7 @@ TEST_F(SessionTest, SoundReferencesPointIntoTheSession) {
   project.Sounds[2].FileName = "C:\\Sounds\\surf.WAV";
   project.Sounds[3].FileName = "C:\\dir.d\\plain";
   project.Sounds[4].FileName = "D:odd.ogg";
-  // Slot 5 unused: it and later slots stay as they are.
+  // Sounds[5] is empty, which ends the list: Sounds[6] is left as it is.
   project.Sounds[6].FileName = "late.wav";
   TSession s(runtime);
   s.SessionFolder = folder;

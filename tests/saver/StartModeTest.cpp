@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/PathParts.h"
 #include "saver/uStartMode.h"
 
 namespace qv {

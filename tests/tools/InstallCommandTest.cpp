@@ -15,6 +15,7 @@
 #include "package/uFileIO.h"
 #include "platform/JpegEncoder.h"
 #include "support/TempDir.h"
+#include "platform/FileBytes.h"
 
 namespace fs = std::filesystem;
 using qv::test::ReadFile;
@@ -57,7 +58,7 @@ class InstallCommandTest : public ::testing::Test {
     const std::string project = dir_ / "scene.qvp";
     qv::ProjectWriter::Save(d, project);
     saver_ = src_ + "/Demo.scr";
-    qv::ContainerWriter::WriteSaver("/bin/true", {{"scene.qvp", qv::ReadFileBytes(project)}},
+    qv::ContainerWriter::WriteSaver("/bin/true", {{"scene.qvp", qv::ReadFileBytes(project, size_t(16) << 20)}},
                                     qv::HeaderValues{}, saver_);
   }
 
