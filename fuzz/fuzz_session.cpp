@@ -19,6 +19,7 @@
 #include "objects/uAnimImgObject.h"
 #include "package/ContainerWriter.h"
 #include "package/ProjectWriter.h"
+#include "platform/FileBytes.h"
 #include "package/uQVProject.h"
 #include "platform/JpegEncoder.h"
 #include "saver/uSession.h"

@@ -212,7 +212,7 @@ class RenderCommandTest : public ::testing::Test {
   std::string Errors() const { return ReadText((dir_ / "errors").string()); }
 
   static std::string ReadText(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const std::vector<uint8_t> bytes = ReadFileBytes(path, size_t(256) << 20);
     return std::string(bytes.begin(), bytes.end());
   }
 
@@ -308,7 +308,7 @@ TEST_F(RenderCommandTest, StartsLaterInTheShowReproducibly) {
     const std::string args = "'" + saver_ + "' --frames 3 --from 1.5 --seed 4 --out ";
     ASSERT_EQ(Run(args + "'" + one + "'"), 0) << name << Errors();
     ASSERT_EQ(Run(args + "'" + two + "'"), 0) << name;
-    EXPECT_EQ(ReadFileBytes(one), ReadFileBytes(two)) << name;
+    EXPECT_EQ(ReadFileBytes(one, size_t(256) << 20), ReadFileBytes(two, size_t(256) << 20)) << name;
   }
 }
 
