@@ -16,20 +16,20 @@ void FallbackVoice::Play(const std::string& path, bool loop) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   audioInit_ = true;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return;
+  if (!SDL_LoadWAV(path.c_str(), &audio, &buf, &len)) return;
   data_.assign(buf, buf + len);
   SDL_FreeWAV(buf);
   if (data_.empty()) return;
   pos_ = 0;
   loop_ = loop;
-  silence_ = spec.silence;
-  spec.callback = &FallbackVoice::Fill;
-  spec.userdata = this;
-  spec.samples = 1024;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+  silence_ = audio.silence;
+  audio.callback = &FallbackVoice::Fill;
+  audio.userdata = this;
+  audio.samples = 1024;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &audio, nullptr, 0);
   if (device_ == 0) return;
   SDL_PauseAudioDevice(device_, 0);
 }
