@@ -54,6 +54,31 @@ struct ShmApi {
   }
 };
 
+// Opens the display and reads the attributes of window `windowId` (0: the
+// root window). Null, with `error` set, when there is no display or no such
+// window on it.
+Display* OpenWindowDisplay(uint64_t windowId, Window& win, XWindowAttributes& a,
+                           std::string& error) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    error = NoDisplayText();
+    return nullptr;
+  }
+  XSetErrorHandler(RecordXError);
+  win = windowId ? static_cast<Window>(windowId) : DefaultRootWindow(dpy);
+  gXError = 0;
+  const Status ok = XGetWindowAttributes(dpy, win, &a);
+  XSync(dpy, False);
+  if (!ok || gXError || !a.screen) {
+    char text[64];
+    std::snprintf(text, sizeof text, "no window with id 0x%lx", static_cast<unsigned long>(win));
+    error = text;
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  return dpy;
+}
+
 }  // namespace
 
 struct XHostScreen::Impl {
@@ -118,24 +143,10 @@ struct XHostScreen::Impl {
 };
 
 std::unique_ptr<XHostScreen> XHostScreen::Open(uint64_t windowId, std::string& error) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    error = NoDisplayText();
-    return nullptr;
-  }
-  XSetErrorHandler(RecordXError);
-  const Window win = windowId ? static_cast<Window>(windowId) : DefaultRootWindow(dpy);
-  gXError = 0;
+  Window win = 0;
   XWindowAttributes a{};
-  const Status ok = XGetWindowAttributes(dpy, win, &a);
-  XSync(dpy, False);
-  if (!ok || gXError) {
-    char text[64];
-    std::snprintf(text, sizeof text, "no window with id 0x%lx", static_cast<unsigned long>(win));
-    error = text;
-    XCloseDisplay(dpy);
-    return nullptr;
-  }
+  Display* dpy = OpenWindowDisplay(windowId, win, a, error);
+  if (!dpy) return nullptr;
   if ((a.depth != 24 && a.depth != 32) || !a.visual || a.visual->red_mask != 0xFF0000 ||
       a.visual->green_mask != 0xFF00 || a.visual->blue_mask != 0xFF) {
     error = "the window's visual is not 24-bit true colour";
@@ -202,24 +213,10 @@ std::string XHostScreen::DisplayKey(const std::string& name) {
 }
 
 bool XHostScreen::Locate(uint64_t windowId, Key& key, std::string& error) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    error = NoDisplayText();
-    return false;
-  }
-  XSetErrorHandler(RecordXError);
-  const Window win = windowId ? static_cast<Window>(windowId) : DefaultRootWindow(dpy);
-  gXError = 0;
+  Window win = 0;
   XWindowAttributes a{};
-  const Status ok = XGetWindowAttributes(dpy, win, &a);
-  XSync(dpy, False);
-  if (!ok || gXError || !a.screen) {
-    char text[64];
-    std::snprintf(text, sizeof text, "no window with id 0x%lx", static_cast<unsigned long>(win));
-    error = text;
-    XCloseDisplay(dpy);
-    return false;
-  }
+  Display* dpy = OpenWindowDisplay(windowId, win, a, error);
+  if (!dpy) return false;
   key.Display = DisplayKey(DisplayString(dpy));
   if (key.Display.empty()) key.Display = "0";
   key.Screen = XScreenNumberOfScreen(a.screen);
