@@ -4,8 +4,8 @@
 
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
-#include "platform/sdl/XConnectionLoss.h"
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XConnectionLoss.h"
+#include "platform/x11/XHostScreen.h"
 #include "saver/uFrameRules.h"
 #include "saver/uStartMode.h"
 

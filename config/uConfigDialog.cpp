@@ -2,8 +2,8 @@
 
 #include <time.h>
 
+#include "effects/SpeedSteps.h"
 #include "engine/uAnimEngine.h"
-#include "package/uCommonConst.h"
 #include "package/uQVProject.h"
 #include "platform/TextCodec.h"
 #include "saver/uFrameRules.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "effects/EffectMath.h"
-#include "package/uCommonConst.h"
+#include "effects/SpeedSteps.h"
 #include "platform/Blend32.h"
 
 namespace qv {

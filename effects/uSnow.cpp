@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "effects/EffectMath.h"
-#include "package/uCommonConst.h"
+#include "effects/SpeedSteps.h"
 #include "platform/Blend32.h"
 
 namespace qv {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzTempDir.h"
+#include "effects/SpeedSteps.h"
 #include "engine/OfflineRender.h"
 #include "package/uQVProject.h"
 #include "tests/objects/ObjectTestFiles.h"

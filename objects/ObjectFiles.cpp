@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "package/uHeader.h"
 #include "platform/FileBytes.h"
 #include "platform/TextCodec.h"
 #include "platform/AsciiCase.h"

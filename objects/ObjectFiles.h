@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/uHeader.h"  // StoredFilePart: the file-name part of a stored name
+#include "platform/PathParts.h"
 
 namespace qv {
 

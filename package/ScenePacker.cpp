@@ -7,6 +7,7 @@
 #include "package/uHeader.h"
 #include "platform/IniStore.h"
 #include "platform/JpegEncoder.h"
+#include "platform/PathParts.h"
 #include "platform/PictureLoader.h"
 #include "platform/TextCodec.h"
 #include "platform/FileBytes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The fixed-size records every subsystem shares, the run-length region mask
-// and its colours, and the speed steps.
+// and its colours.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -89,8 +89,5 @@ struct Run {
   int32_t Length;
 };
 inline Run SplitRun(int32_t value) { return Run{value % 10, value / 10}; }
-
-inline constexpr std::array<int32_t, 21> SpeedSteps = {
-    10, 20, 30, 45, 50, 60, 70, 75, 80, 90, 100, 120, 140, 160, 180, 200, 220, 240, 360, 480, 500};
 
 }  // namespace qv

@@ -19,14 +19,6 @@ std::vector<std::string> THeader::ResNames(size_t limit) const {
   return names;
 }
 
-std::string StoredFilePart(std::string_view name) {
-  return PathFileName(name, kStoredNameSeparators);
-}
-
-std::string StoredFileExt(std::string_view name) {
-  return PathExtension(name, kStoredNameSeparators);
-}
-
 std::string SoundEntryName(int slot, std::string_view storedName) {
   return "sound" + std::to_string(slot) + StoredFileExt(storedName);
 }

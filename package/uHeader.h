@@ -34,12 +34,6 @@ class THeader {
   IniStore ini_;
 };
 
-// Parts of a stored file name, which is often a Windows path: the file-name
-// part follows the last '\\', '/' or ':'; the extension is that part's text
-// from its last point on (point included), empty when it has no point.
-std::string StoredFilePart(std::string_view name);
-std::string StoredFileExt(std::string_view name);
-
 // The fixed entry names under which a saver carries its files.
 std::string SoundEntryName(int slot, std::string_view storedName);   // "sound" + i + ext
 std::string ObjectEntryName(int index, std::string_view storedName); // "obj" + i + ext

@@ -21,4 +21,13 @@ inline std::string PathExtension(std::string_view path, std::string_view separat
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// Parts of a stored file name, which is often a Windows path.
+inline std::string StoredFilePart(std::string_view name) {
+  return PathFileName(name, kStoredNameSeparators);
+}
+
+inline std::string StoredFileExt(std::string_view name) {
+  return PathExtension(name, kStoredNameSeparators);
+}
+
 }  // namespace qv

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "objects/uAnimImgObject.h"
-#include "package/uHeader.h"
-#include "package/uProjectExtractor.h"
+#include "package/SaverEntries.h"
 #include "package/uQVProject.h"
 #include "platform/PathParts.h"
 #include "platform/RuntimeFolder.h"
@@ -17,10 +15,6 @@
 #include "saver/uStartMode.h"
 
 namespace qv {
-
-// More entries than any real saver holds; keeps a damaged header from
-// asking for billions of names.
-static constexpr int32_t kMaxEntries = 4096;
 
 TSession::TSession(std::string runtimeFolder, uid_t owner)
     : runtimeFolder_(std::move(runtimeFolder)),
@@ -114,27 +108,14 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
   HeaderPath = SessionFolder + kHeaderFileName;
   RemoveLeftovers(folder);
 
-  ExtractResourcesInto(programFile, folder, {kHeaderFileName});
-  THeader header;
-  header.LoadFromFile(HeaderPath);
-
-  int32_t available = 0;
-  int64_t offset = 0;
-  if (!LocateResources(programFile, offset, available)) available = 0;
-  const std::vector<std::string> names =
-      header.ResNames(static_cast<size_t>(std::clamp(available, 0, kMaxEntries)));
-  ExtractResourcesInto(programFile, folder, names);
-  for (const std::string& name : names) {
-    const auto path = SafeEntryPath(folder, name);
-    ExtractedFiles.push_back(path ? *path : std::string());
-  }
-
+  SaverEntries entries = ExtractSaverEntries(programFile, folder);
+  ExtractedFiles = std::move(entries.Files);
   if (withMusic) {
+    const THeader& header = entries.Header;
     Music = header.Music();
-    const std::string musicFile = header.MusicFile();
     MusicVolume = header.MusicVolume();
     SoundVolume = header.SoundVolume();
-    MusicPath = SessionFolder + Win1252ToUtf8(MusicEntryName(musicFile));
+    MusicPath = entries.MusicPath;
   }
 
   if (ExtractedFiles.size() >= 2 && !ExtractedFiles[1].empty()) {
@@ -146,15 +127,7 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
 }
 
 void TSession::RewriteReferences(TProject& project) const {
-  for (int i = 0; i < project.SoundCount(); ++i) {
-    std::string name =
-        SessionFolder + Win1252ToUtf8(SoundEntryName(i, project.Sounds[i].FileName));
-    if (name.size() > 255) name.resize(255);
-    project.Sounds[i].FileName = name;
-  }
-  for (int i = 0; i < project.Objects.Count(); ++i)
-    if (auto* img = dynamic_cast<TAnimImgObject*>(&project.Objects[i]))
-      img->Filename = SessionFolder + Win1252ToUtf8(ObjectEntryName(i, img->Filename));
+  PointAtEntries(project, SessionFolder);
 }
 
 void TSession::DeleteProjectAndSounds(const TProject& project) const {

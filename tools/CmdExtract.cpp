@@ -1,10 +1,8 @@
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "package/uHeader.h"
-#include "package/uProjectExtractor.h"
+#include "package/SaverEntries.h"
 #include "platform/TextCodec.h"
 #include "tools/Commands.h"
 
@@ -27,19 +25,8 @@ int Extract(int argc, char** argv) {
     return 1;
   }
   std::filesystem::create_directories(dir);
-  std::vector<std::string> printed;
-  auto note = [&printed](const std::vector<std::string>& paths) {
-    for (const std::string& p : paths)
-      if (std::find(printed.begin(), printed.end(), p) == printed.end()) printed.push_back(p);
-  };
-  const qv::ExtractResult head = qv::ExtractResourcesInto(file, dir, {qv::kHeaderFileName});
-  note(head.Written);
-  qv::THeader header;
-  if (!head.Written.empty()) header.LoadFromFile(head.Written.front());
-  const std::vector<std::string> names = header.ResNames(count > 0 ? size_t(count) : 0);
-  const qv::ExtractResult r = qv::ExtractResourcesInto(file, dir, names);
-  note(r.Written);
-  for (const std::string& path : printed) std::printf("%s\n", path.c_str());
+  const qv::SaverEntries r = qv::ExtractSaverEntries(file, dir);
+  for (const std::string& path : r.Written) std::printf("%s\n", path.c_str());
   for (const qv::RefusedEntry& e : r.Refused)
     std::fprintf(stderr, "qvtool extract: entry %d refused: unsafe name \"%s\"\n", e.Entry,
                  qv::Win1252ToUtf8(e.Name).c_str());

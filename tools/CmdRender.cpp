@@ -196,7 +196,7 @@ int Render(int argc, char** argv) {
   std::unique_ptr<SceneSource> source;
   std::unique_ptr<qv::TProject> project;
   try {
-    source = std::make_unique<SceneSource>(file, !audioOut.empty());
+    source = std::make_unique<SceneSource>(file);
     project = source->Load();
   } catch (const std::runtime_error& e) {
     return Fail(e.what());
@@ -226,11 +226,11 @@ int Render(int argc, char** argv) {
 
   std::unique_ptr<RenderAudio> audio;
   if (!audioOut.empty()) {
-    const qv::TSession* session = source->Session();
-    const bool music = session && session->Music;
+    const qv::SaverEntries* saver = source->Entries();
+    const bool music = saver && saver->Header.Music();
     audio = std::make_unique<RenderAudio>(
-        *project, session ? session->SoundVolume : 100, music ? session->MusicPath : "",
-        session ? session->MusicVolume : 100, options.Seed, options.DtMs);
+        *project, saver ? saver->Header.SoundVolume() : 100, music ? saver->MusicPath : "",
+        saver ? saver->Header.MusicVolume() : 100, options.Seed, options.DtMs);
   }
 
   std::unique_ptr<qv::WebpEncoder> webpOut;

@@ -6,31 +6,27 @@
 #include <string>
 #include <utility>
 
+#include "package/SaverEntries.h"
 #include "package/uQVProject.h"
-#include "saver/uSession.h"
 #include "platform/TempFolder.h"
 
 namespace qvtool {
 
 class SceneSource {
  public:
-  // `withSound`: a saver's sounds and music are extracted too.
-  SceneSource(std::string file, bool withSound) : file_(std::move(file)), withSound_(withSound) {}
-  ~SceneSource();
+  explicit SceneSource(std::string file) : file_(std::move(file)) {}
   SceneSource(const SceneSource&) = delete;
   SceneSource& operator=(const SceneSource&) = delete;
 
   // Throws std::runtime_error with the reason when FILE gives no scene.
   std::unique_ptr<qv::TProject> Load();
-  // The saver's session once Load has run; null for a project file.
-  const qv::TSession* Session() const { return session_.get(); }
+  // The saver's entries once Load has run; null for a project file.
+  const qv::SaverEntries* Entries() const { return entries_.get(); }
 
  private:
   std::string file_;
-  bool withSound_;
-  // Declared first so that it goes last, after the session that uses it.
-  std::unique_ptr<qv::TempFolder> temp_;
-  std::unique_ptr<qv::TSession> session_;
+  std::unique_ptr<qv::TempFolder> temp_;  // removed with the entries in it
+  std::unique_ptr<qv::SaverEntries> entries_;
 };
 
 }  // namespace qvtool

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XHostScreen.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/SaverScreen.h"
+#include "platform/SaverScreen.h"
 
 struct SDL_Window;
 struct SDL_Surface;

@@ -7,8 +7,8 @@
 
 #include "DialogScene.h"
 #include "config/uConfigDialog.h"
+#include "effects/SpeedSteps.h"
 #include "engine/uAnimEngine.h"
-#include "package/uCommonConst.h"
 #include "package/uQVProject.h"
 #include "platform/IniStore.h"
 

@@ -4,6 +4,7 @@
 #include "package/ContainerWriter.h"
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
+#include "platform/PathParts.h"
 
 using namespace qvtest;
 

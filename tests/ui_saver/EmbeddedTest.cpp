@@ -1,7 +1,7 @@
 // The show inside a window that someone else owns (XScreenSaver, preview),
 // under a real X server: skipped when DISPLAY is not set.
 // The player's headers come before Xlib's macros (None, Status).
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XHostScreen.h"
 #include "saver/FStndAlneScr.h"
 #include "Player.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 // The player's headers come before Xlib's macros (None, Status).
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XHostScreen.h"
 #include "Player.h"
 
 namespace qv {

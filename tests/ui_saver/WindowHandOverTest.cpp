@@ -4,7 +4,7 @@
 #include <chrono>
 
 // The player's headers come before Xlib's macros (None, Status).
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XHostScreen.h"
 #include "Player.h"
 
 namespace qv {

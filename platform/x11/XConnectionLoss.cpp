@@ -1,4 +1,4 @@
-#include "platform/sdl/XConnectionLoss.h"
+#include "platform/x11/XConnectionLoss.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>

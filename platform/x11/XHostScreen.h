@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/SaverScreen.h"
+#include "platform/SaverScreen.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/XHostScreen.h"
+#include "platform/x11/XHostScreen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
