@@ -31,7 +31,7 @@ void BM_LoadObjectText(benchmark::State& state) {
   }
   // Seconds per KB of text (the rate inverted): flat when the load is linear.
   state.counters["s_per_KB"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * text.size() / 1024.0,
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(text.size()) / 1024.0,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["objects"] = list.Count();
 }

@@ -53,11 +53,12 @@ void TRain::DrawDrops() {
     const uint32_t g = 55 / (5 - s) + 200;
     const uint32_t grey = (g << 16) | (g << 8) | g;
     const int64_t x0 = RoundCoord(d.X), y0 = RoundCoord(d.Y);
-    const int64_t y1 = RoundCoord(static_cast<double>(s) * d.Length * DropLength / 10 + y0);
-    const int64_t x1 = RoundCoord(slant * static_cast<double>(y1 - y0) + x0);
-    // Three quarters down the streak; the products are integers.
-    const int64_t xm = RoundCoord(x0 + static_cast<double>((x1 - x0) * 6) / 8);
-    const int64_t ym = RoundCoord(y0 + static_cast<double>((y1 - y0) * 6) / 8);
+    const int64_t y1 = RoundCoord(static_cast<double>(s) * d.Length * DropLength / 10 + static_cast<double>(y0));
+    const int64_t x1 = RoundCoord(slant * static_cast<double>(y1 - y0) + static_cast<double>(x0));
+    // Three quarters down the streak; the products are integers. Coordinates
+    // are held within 2^52, so they convert to double exactly.
+    const int64_t xm = RoundCoord(static_cast<double>(x0) + static_cast<double>((x1 - x0) * 6) / 8);
+    const int64_t ym = RoundCoord(static_cast<double>(y0) + static_cast<double>((y1 - y0) * 6) / 8);
     const int64_t tail = AlphaByte((150 - (5 - s) * 20) * o * 10 / 100);
     const int64_t head = AlphaByte((255 - (5 - s) * 20) * o * 10 / 100);
     BlendLine(*Surface, x0, y0, xm, ym, WithAlpha(grey, tail));

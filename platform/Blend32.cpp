@@ -16,7 +16,8 @@ void BlendHLine(Surface32& s, int64_t x0, int64_t x1, int64_t y, uint32_t color)
 
 namespace {
 
-using i128 = __int128;
+// Products of 64-bit coordinates need 128 bits (a GCC/Clang extension).
+__extension__ using i128 = __int128;
 
 int64_t CeilDiv(i128 a, i128 d) {  // d > 0
   return static_cast<int64_t>(a >= 0 ? (a + d - 1) / d : -((-a) / d));

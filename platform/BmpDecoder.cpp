@@ -123,7 +123,8 @@ Header ReadHeader(const Bytes& b) {
     uint32_t count = used == 0 || used > full ? full : used;
     // Old writers store fewer entries than the depth allows; the palette
     // never reaches into the pixel data.
-    if (h.dataOffset >= after) count = std::min<uint32_t>(count, (h.dataOffset - after) / paletteEntry);
+    if (h.dataOffset >= after)
+      count = static_cast<uint32_t>(std::min<size_t>(count, (h.dataOffset - after) / paletteEntry));
     b.Need(after, size_t(count) * paletteEntry, "palette");
     h.palette.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {

@@ -51,7 +51,7 @@ TEST(FrameAllocationTest, NextFrameAllocatesNothing) {
   for (int i = 0; i < 8; ++i) {
     TWaveParam& p = project.WaveParams[i];
     p.WaveMode = i % 6;
-    p.HorzWave = i % 2;
+    p.HorzWave = static_cast<uint8_t>(i % 2);
     p.Jitter = 3 * (i % 3);
     p.Reflection = i == 0 || i == 5;
     p.Period = i == 4 ? 200 : 360;

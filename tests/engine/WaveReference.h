@@ -39,7 +39,7 @@ class WaveReference {
     for (int i = 0; i < 8; ++i) {
       const TWaveParam& p = p_[i];
       amp_[i] = p.Amplitude;
-      freq_[i] = p.Frequency / (360.0 / Period(i));
+      freq_[i] = p.Frequency / (360.0 / static_cast<double>(Period(i)));
       if (p.Perspective) {
         amp_[i] = 0;
         if (top_[i] != bottom_[i]) {

@@ -131,9 +131,9 @@ TEST_P(WavesAtLevel, RowLoopMatchesReferenceForRandomRecords) {
       p.Frequency = rnd.Random(46) - 5;
       p.Speed = rnd.Random(61) - 20;
       p.WaveMode = rnd.Random(8) - 1;
-      p.HorzWave = rnd.Random(2);
+      p.HorzWave = static_cast<uint8_t>(rnd.Random(2));
       p.VertWave = rnd.Random(3) > 0;
-      p.Perspective = rnd.Random(2);
+      p.Perspective = static_cast<uint8_t>(rnd.Random(2));
       p.Reflection = rnd.Random(3) == 0;
       p.Period = periods[rnd.Random(8)];
       p.Jitter = jitters[rnd.Random(6)];

@@ -74,7 +74,7 @@ TEST_F(RenderAudioTest, HoldsTheTimetableAndTheMusicAtTheirTimes) {
   const int music = 400 * 64 / 128;
   int wrong = 0;
   for (size_t f = 0; f < wav.Samples.size() / 2; ++f) {
-    const double ms = f * 1000.0 / 44100;
+    const double ms = static_cast<double>(f) * 1000.0 / 44100;
     bool tick = false;
     for (size_t at : {1024, 2048, 3072}) tick |= f >= at * 441 / 10 && f < at * 441 / 10 + 2205;
     const int left = music + 1000, right = music + (tick ? 3000 : 0);
