@@ -11,13 +11,7 @@ namespace qv {
 // Round (ties to even) of a coordinate, first held within ±2^52 so that
 // positions grown from extreme inputs convert without overflow and their
 // differences still fit 64 bits. NaN gives 0.
-inline int64_t RoundCoord(double v) {
-  constexpr double kLimit = 4503599627370496.0;  // 2^52
-  if (!(v == v)) return 0;
-  if (v > kLimit) v = kLimit;
-  if (v < -kLimit) v = -kLimit;
-  return Round(v);
-}
+inline int64_t RoundCoord(double v) { return RoundWithin(v, 0x1p52); }
 
 // The low 8 bits of Round(v): how an alpha value is kept.
 inline int64_t AlphaByte(double v) { return RoundCoord(v) & 0xFF; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Round.h"
+
 namespace qv {
 
 // Round to nearest, ties to even, like platform Round but inline: adding and
@@ -15,8 +17,7 @@ inline int64_t RoundEven(double v) {
   constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
   if (std::fabs(v) < 2251799813685248.0)         // 2^51
     return static_cast<int64_t>((v + kMagic) - kMagic);
-  if (std::isnan(v)) return 0;
-  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -0x1p62, 0x1p62)));
+  return RoundWithin(v, 0x1p62);
 }
 
 // t mod period, then folded into the cosine table's range.

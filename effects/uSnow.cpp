@@ -7,17 +7,13 @@
 #include "effects/EffectMath.h"
 #include "effects/SpeedSteps.h"
 #include "platform/Blend32.h"
+#include "platform/Round.h"
 
 namespace qv {
 
 namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
-
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 

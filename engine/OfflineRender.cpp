@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ShowSetup.h"
 #include "engine/uAnimEngine.h"
-#include "engine/uResizer.h"
 
 namespace qv {
 
@@ -30,9 +30,10 @@ void AdvanceShowTime(VirtualClock& clock, TAnimObjects& objects, uint64_t& elaps
 void RenderScene(TProject& project, const RenderOptions& options,
                  const std::function<void(int, const Surface32&)>& sink) {
   const bool screen = options.Width > 0 && options.Height > 0;
-  project.SetSpeed(options.Speed);
-  if (options.Stretch && screen)
-    ResizeScene(options.Proportional, project, options.Width, options.Height);
+  const ShowSettings show{options.Stretch, options.Proportional, options.Speed,
+                          options.ClockCorner >= 0,
+                          static_cast<uint8_t>(std::max(options.ClockCorner, 0)), options.Weather};
+  FitShow(project, show, options.Width, options.Height);
 
   VirtualClock clock;
   clock.SetTimeOfDay(options.Time);
@@ -42,21 +43,17 @@ void RenderScene(TProject& project, const RenderOptions& options,
   project.Objects.SetSeedSalt(options.Seed);
   TAnimEngine engine(clock);
   engine.SetRandomSeed(options.Seed);
-  engine.SetProject(project);
-  engine.ShowClock = options.ClockCorner >= 0;
-  if (engine.ShowClock) engine.Clock().Corner = static_cast<uint8_t>(options.ClockCorner);
-  engine.Prepare();
-  engine.SetWeather(options.Weather && project.WeatherParam.WeatherType > 0);
+  StartShow(engine, project, show);
 
   Surface32 canvas;
   if (screen) canvas.SetSize(options.Width, options.Height, 0xFF000000);
-  const bool atOrigin = options.Stretch && !options.Proportional;
   auto emit = [&](int index) {
     const Surface32& frame = engine.GetFrame();
     if (!screen) return sink(index, frame);
-    const int x = atOrigin ? 0 : (options.Width - frame.Width()) / 2;
-    const int y = atOrigin ? 0 : (options.Height - frame.Height()) / 2;
-    canvas.CopyFrom(frame, x, y);
+    const TScreenOffset at = FullScreenFrameOffset(options.Width, options.Height, frame.Width(),
+                                                   frame.Height(), options.Stretch,
+                                                   options.Proportional);
+    canvas.CopyFrom(frame, at.X, at.Y);
     sink(index, canvas);
   };
   uint64_t elapsed = 0;

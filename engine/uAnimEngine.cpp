@@ -60,7 +60,7 @@ void TAnimEngine::Prepare() {
   ClockOverlay.ClockColor = 0xFFFFFF;
   ClockOverlay.ClockAlpha = 180;
   if (ShowClock) {
-    const int32_t side = Round32(Width / 8.0);
+    const int32_t side = RoundToInt32(Width / 8.0);
     ClockOverlay.SetSize(side, side);
   }
 

@@ -15,13 +15,6 @@ namespace {
 constexpr int kFracBits = 15;
 constexpr int64_t kOne = int64_t{1} << kFracBits;
 
-int32_t RoundToInt32(double v) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(Round(std::clamp(v, lo, hi)));
-}
-
 // Source position of target index i of n over a source of `size`, as an
 // integer part and a 15-bit fraction: i * (size - 1) / n in fixed point.
 struct Sample {

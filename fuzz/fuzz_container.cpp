@@ -1,9 +1,10 @@
-// Scans arbitrary bytes for a container and extracts it. Target names are
+// Scans arbitrary bytes, in memory, for a container and extracts it. Target names are
 // fixed here, never taken from the input; names derived from the input only
 // go through the safety check, which must keep them inside the folder.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = qvfuzz::InputFile(data, size);
+  const std::span<const uint8_t> input(data, size);
   const std::string& dir = qvfuzz::ScratchFolder();
 
   int64_t offset = 0;
@@ -25,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (static_cast<uint8_t>(data[offset - 13 + i] - 1) !=
           static_cast<uint8_t>(qv::ResourceMarker[i]))
         __builtin_trap();
+    // Every entry's bytes lie inside the input.
+    for (const qv::StoredEntry& e : qv::ContainerEntries(input, offset, count))
+      if (e.Bytes.data() < data || e.Bytes.data() + e.Bytes.size() > data + size) __builtin_trap();
   }
 
   qv::ExtractResources(input, {dir + "/e1", dir + "/e2", dir + "/e1"});

@@ -1,17 +1,17 @@
-// Loads arbitrary bytes as a project file: the load must succeed or give
+// Loads arbitrary bytes, in memory, as a project file: the load must succeed or give
 // false with a reason, never crash, and a loaded project must be consistent.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <span>
 
-#include "FuzzTempDir.h"
 #include "package/uFileIO.h"
 #include "package/uQVProject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = qvfuzz::InputFile(data, size);
+  const std::span<const uint8_t> input(data, size);
   qv::TProject project;
-  if (project.Load(input)) {
+  if (project.LoadFromBytes(input)) {
     if (project.OrigWidth != project.Background.Width() ||
         project.OrigHeight != project.Background.Height() || project.SoundCount() > 8 ||
         !project.LegacySound.empty())
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loader.Load(input);
   } catch (const std::exception&) {
   }
-  project.Load(input);
+  project.LoadFromBytes(input);
   return 0;
 }

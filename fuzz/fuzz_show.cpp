@@ -19,7 +19,7 @@
 #include "effects/SpeedSteps.h"
 #include "engine/OfflineRender.h"
 #include "package/uQVProject.h"
-#include "tests/objects/ObjectTestFiles.h"
+#include "support/ObjectTestFiles.h"
 
 namespace {
 

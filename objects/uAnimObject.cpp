@@ -9,18 +9,6 @@
 
 namespace qv {
 
-namespace {
-
-// Round to nearest, ties to even, kept within int32 (NaN gives 0).
-int32_t RoundSafe(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return Round32(v);
-}
-
-}  // namespace
-
 TAnimObject::TAnimObject(Clock& clock, StepPacer& pacer) : Clk(&clock) {
   Worker = std::make_unique<TObjectThread>([this] { Step(); }, pacer);
   Reseed();
@@ -90,14 +78,14 @@ void TAnimObject::OfflineTick() {
   PaintOffline();
 }
 
-int32_t TAnimObject::ScreenLeft() const { return RoundSafe((X - ImageWidth / 2.0) * ScaleX); }
-int32_t TAnimObject::ScreenTop() const { return RoundSafe((Y - ImageHeight / 2.0) * ScaleY); }
+int32_t TAnimObject::ScreenLeft() const { return RoundToInt32((X - ImageWidth / 2.0) * ScaleX); }
+int32_t TAnimObject::ScreenTop() const { return RoundToInt32((Y - ImageHeight / 2.0) * ScaleY); }
 
 Rect TAnimObject::ScreenRect() const {
   const int32_t left = ScreenLeft(), top = ScreenTop();
   const double w = ImageWidth * ScaleX * WidthSize / 100.0;
   const double h = ImageHeight * ScaleY * HeightSize / 100.0;
-  return Rect{left, top, RoundSafe(left + w), RoundSafe(top + h)};
+  return Rect{left, top, RoundToInt32(left + w), RoundToInt32(top + h)};
 }
 
 void TAnimObject::ReadDescription(std::string_view text) { ReadDescription(IniStore(text)); }
@@ -118,13 +106,13 @@ void TAnimObject::WriteDescription(std::string& text) const {
 }
 
 int32_t TAnimObject::RestingWeight(int32_t opacity) {
-  return std::clamp(RoundSafe(opacity * 2550.0 / 100.0), 0, 255);
+  return std::clamp(RoundToInt32(opacity * 2550.0 / 100.0), 0, 255);
 }
 
 int32_t TAnimObject::FadeWeight(int64_t ms, int32_t opacity, int32_t durSec) {
-  const double p = static_cast<double>(RoundSafe(static_cast<double>(ms * 100) * (opacity / 10.0) /
+  const double p = static_cast<double>(RoundToInt32(static_cast<double>(ms * 100) * (opacity / 10.0) /
                                                  (static_cast<double>(durSec) * 1000.0)));
-  return std::clamp(RoundSafe(p * 255.0 / 100.0), 0, 255);
+  return std::clamp(RoundToInt32(p * 255.0 / 100.0), 0, 255);
 }
 
 }  // namespace qv

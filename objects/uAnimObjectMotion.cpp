@@ -11,16 +11,12 @@ namespace qv {
 
 namespace {
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 int32_t Half(int32_t v) { return v / 2; }  // truncates toward zero
 
 // Round(part * percent / 100), the product taken as an integer.
 int64_t ScaledHalf(int32_t half, int32_t percent) {
   const double v = static_cast<double>(static_cast<int64_t>(half) * percent) / 100.0;
-  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -4e18, 4e18)));
+  return RoundWithin(v, 4e18);
 }
 
 }  // namespace
@@ -31,9 +27,9 @@ int32_t TAnimObject::StartFromDraw(uint8_t type, int32_t described, int32_t lo, 
   switch (type) {
     case 1: return lo;
     case 2: return hi;
-    case 3: return Clamp32(l + (h - l) / 2);
+    case 3: return ClampToInt32(l + (h - l) / 2);
     case 4: return r;
-    case 5: return Clamp32(r < l + (h - l) / 2 ? l - r : 2 * h - r);
+    case 5: return ClampToInt32(r < l + (h - l) / 2 ? l - r : 2 * h - r);
     default: return described;
   }
 }
@@ -55,11 +51,11 @@ void TAnimObject::Prepare() {
   const Rect base = MotionAreaType == 0 ? Rect{0, 0, designWidth_, designHeight_} : MoveArea;
   const int64_t rw = ScaledHalf(hw, WidthSize), rh = ScaledHalf(hh, HeightSize);
   if (RestrictArea)
-    st.MotionArea = Rect{Clamp32(int64_t{base.Left} + hw), Clamp32(int64_t{base.Top} + hh),
-                         Clamp32(base.Right - rw), Clamp32(base.Bottom - rh)};
+    st.MotionArea = Rect{ClampToInt32(int64_t{base.Left} + hw), ClampToInt32(int64_t{base.Top} + hh),
+                         ClampToInt32(base.Right - rw), ClampToInt32(base.Bottom - rh)};
   else
-    st.MotionArea = Rect{Clamp32(int64_t{base.Left} - hw), Clamp32(int64_t{base.Top} - hh),
-                         Clamp32(base.Right + rw), Clamp32(base.Bottom + rh)};
+    st.MotionArea = Rect{ClampToInt32(int64_t{base.Left} - hw), ClampToInt32(int64_t{base.Top} - hh),
+                         ClampToInt32(base.Right + rw), ClampToInt32(base.Bottom + rh)};
 
   const auto start = [this](uint8_t type, int32_t described, int32_t lo, int32_t hi) {
     const int32_t r = (type == 4 || type == 5) ? RandomRange(lo, hi) : 0;
@@ -114,7 +110,7 @@ void TAnimObject::Place() {
   SetY(PosTop);
   st.BounceX = st.WanderX = PosLeft;
   st.BounceY = st.WanderY = PosTop;
-  Speed = Clamp32(int64_t{MotionSpeed} * 10);
+  Speed = ClampToInt32(int64_t{MotionSpeed} * 10);
 }
 
 void TAnimObject::RunDisplayClock(uint32_t now) {
@@ -174,9 +170,9 @@ void TAnimObject::Step() {
   AdvanceTracks();
   const int32_t oldLeft = ScreenLeft();
   const int32_t cx =
-      Clamp32(st.MotionArea.Left + (int64_t{st.MotionArea.Right} - st.MotionArea.Left) / 2);
+      ClampToInt32(st.MotionArea.Left + (int64_t{st.MotionArea.Right} - st.MotionArea.Left) / 2);
   const int32_t cy =
-      Clamp32(st.MotionArea.Top + (int64_t{st.MotionArea.Bottom} - st.MotionArea.Top) / 2);
+      ClampToInt32(st.MotionArea.Top + (int64_t{st.MotionArea.Bottom} - st.MotionArea.Top) / 2);
   MoveByKind(cx, cy);
 
   const int32_t newLeft = ScreenLeft();

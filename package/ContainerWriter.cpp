@@ -63,11 +63,11 @@ std::string ContainerWriter::HeaderText(const std::vector<ContainerEntry>& entri
 void ContainerWriter::WriteSaver(const std::string& playerPath,
                                  const std::vector<ContainerEntry>& entries,
                                  const HeaderValues& values, const std::string& outPath) {
+  std::vector<uint8_t> bytes = ReadFileBytes(playerPath, size_t(1) << 31);
   int64_t offset = 0;
   int32_t count = 0;
-  if (LocateResources(playerPath, offset, count))
+  if (LocateResources(bytes, offset, count))
     throw std::runtime_error(playerPath + " already holds a container marker");
-  std::vector<uint8_t> bytes = ReadFileBytes(playerPath, size_t(1) << 31);
   if (bytes.empty()) throw std::runtime_error(playerPath + " is empty");
   // A player ending inside a partial match would hide the container: the
   // byte that breaks a partial match is not tried again as a first byte. A

@@ -10,7 +10,6 @@
 #include "package/uHeader.h"
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
-#include "platform/LittleEndian.h"
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
@@ -22,20 +21,10 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // The stored sizes of the container's entries, up to where the file ends.
-Json EntrySizes(const std::string& path, int64_t dataOffset, int32_t count) {
+Json EntrySizes(std::span<const uint8_t> file, int64_t dataOffset, int32_t count) {
   Json sizes = Json::array();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return sizes;
-  if (fseeko(f, static_cast<off_t>(dataOffset + 4), SEEK_SET) == 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      uint8_t b[4];
-      if (std::fread(b, 1, 4, f) != 4) break;
-      const int32_t size = GetLEInt32(b);
-      sizes.push_back(size);
-      if (size > 0 && fseeko(f, size, SEEK_CUR) != 0) break;
-    }
-  }
-  std::fclose(f);
+  for (const StoredEntry& e : ContainerEntries(file, dataOffset, count))
+    sizes.push_back(e.StoredSize);
   return sizes;
 }
 
@@ -116,18 +105,19 @@ Inspection ProjectInspector::Inspect(const std::string& path) {
   Json& j = r.Json;
   int64_t dataOffset = 0;
   int32_t count = 0;
-  const bool found = LocateResources(path, dataOffset, count);
+  const std::vector<uint8_t> file = ReadProgramFile(path);
+  const bool found = LocateResources(file, dataOffset, count);
   TProject project;
   if (found) {
     j["container"] = Json{{"dataOffset", dataOffset},
                           {"count", count},
-                          {"sizes", EntrySizes(path, dataOffset, count)}};
+                          {"sizes", EntrySizes(file, dataOffset, count)}};
     // Entry 1 is the header and entry 2 the project, whatever names the
     // header gives them.
     TempFolder scratch("qvinspect-");
     const std::string headerPath = scratch.File(kHeaderFileName);
     const std::string projectPath = scratch.File("project.qvp");
-    ExtractResources(path, {headerPath, projectPath});
+    ExtractResources(file, {headerPath, projectPath});
     if (count >= 1) {
       THeader header;
       header.LoadFromFile(headerPath);

@@ -13,6 +13,10 @@ namespace qv {
 static constexpr int32_t kMaxEntries = 4096;
 
 SaverEntries ExtractSaverEntries(const std::string& programFile, const std::string& folder) {
+  return ExtractSaverEntries(ReadProgramFile(programFile), folder);
+}
+
+SaverEntries ExtractSaverEntries(std::span<const uint8_t> programFile, const std::string& folder) {
   SaverEntries e;
   const auto note = [&e](const std::vector<std::string>& paths) {
     for (const std::string& p : paths)

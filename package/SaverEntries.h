@@ -2,6 +2,8 @@
 // A saver's files taken out of its container into a folder: the header
 // first, then every entry under the name the header gives it. The saver's
 // session and qvtool's extract and render all start this way.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct SaverEntries {
 // Extracts the entries of `programFile` into `folder` (which exists). A file
 // without a container gives the header's defaults and no entries.
 SaverEntries ExtractSaverEntries(const std::string& programFile, const std::string& folder);
+SaverEntries ExtractSaverEntries(std::span<const uint8_t> programFile, const std::string& folder);
 
 // Points the project's used sound slots at "sound<i><ext>" (cut to 255
 // bytes) and its picture objects at "obj<i><ext>" in `folder` (ending in '/').

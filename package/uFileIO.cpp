@@ -1,8 +1,10 @@
 #include "package/uFileIO.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
+#include "platform/FileBytes.h"
 #include "platform/JpegDecoder.h"
 #include "platform/LittleEndian.h"
 
@@ -11,14 +13,18 @@ namespace qv {
 // ---- TMyStream ----
 
 TMyStream::TMyStream(const std::string& fileName, int mode) {
-  if (mode != 0 && mode != 1) return;
-  file_ = std::fopen(fileName.c_str(), mode == 1 ? "rb" : "wb");
-  if (!file_) throw EInOutError("cannot open " + fileName);
-  if (mode == 1 && fseeko(file_, 0, SEEK_END) == 0) {
-    size_ = ftello(file_);
-    fseeko(file_, 0, SEEK_SET);
+  if (mode == 1) {
+    try {
+      owned_ = ReadFileBytes(fileName, kMaxProjectFileBytes);
+    } catch (const std::runtime_error& e) {
+      throw EInOutError(e.what());
+    }
+    in_ = ByteReader(owned_);
+    reading_ = true;
+  } else if (mode == 0) {
+    file_ = std::fopen(fileName.c_str(), "wb");
+    if (!file_) throw EInOutError("cannot open " + fileName);
   }
-  if (size_ < 0) size_ = 0;
 }
 
 TMyStream::~TMyStream() {
@@ -26,11 +32,9 @@ TMyStream::~TMyStream() {
 }
 
 void TMyStream::ReadBlock(void* buffer, size_t n) {
-  if (!file_) throw EInOutError("file not open");
   if (n == 0) return;
-  if (static_cast<int64_t>(n) > Remaining() || std::fread(buffer, 1, n, file_) != n)
-    throw EInOutError("read past the end of the file");
-  position_ += static_cast<int64_t>(n);
+  if (n > in_.Remaining()) throw EInOutError("read past the end of the file");
+  std::memcpy(buffer, in_.Bytes(n).data(), n);
 }
 
 int32_t TMyStream::ReadInteger() {
@@ -156,6 +160,18 @@ TFileLoader::TFileLoader() {
 }
 
 void TFileLoader::Load(const std::string& fileName) {
+  Reset();
+  TMyStream in(fileName, 1);
+  Read(in);
+}
+
+void TFileLoader::Load(std::span<const uint8_t> bytes) {
+  Reset();
+  TMyStream in(bytes);
+  Read(in);
+}
+
+void TFileLoader::Reset() {
   for (TWaveParam& w : waveParams_) w = TWaveParam{};
   Mask.clear();
   ObjectText.clear();
@@ -167,8 +183,10 @@ void TFileLoader::Load(const std::string& fileName) {
   picture_.Clear();
   weatherParam_ = TWeatherParam{};
   sounds_ = {};
+}
+
+void TFileLoader::Read(TMyStream& in) {
   std::vector<uint8_t> scratch;
-  TMyStream in(fileName, 1);
 
   if (in.Remaining() < 8 || in.ReadMagic(8) != kProjectMagic)
     throw EProjectError("Incorrect Project File!");

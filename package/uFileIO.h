@@ -3,12 +3,15 @@
 // and the loader that reads a whole project file into its own fields.
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "package/uCommonConst.h"
+#include "platform/ByteReader.h"
 #include "platform/Surface32.h"
 
 namespace qv {
@@ -28,17 +31,24 @@ class EProjectError : public std::runtime_error {
 
 inline constexpr char kProjectMagic[] = "QV060697";
 
-// One file opened for byte-wise block access. Mode 1 opens an existing file
-// for reading, mode 0 creates (or empties) a file for writing; any other mode
-// leaves it closed. Every short read throws EInOutError.
+// The largest project file read (its pictures are JPEGs of at most
+// Surface32::kMaxPixels; a real project is far smaller).
+inline constexpr size_t kMaxProjectFileBytes = size_t{1} << 30;
+
+// Byte-wise block access to a project file's bytes, held in memory. Mode 1
+// reads an existing file whole, mode 0 creates (or empties) a file for
+// writing; any other mode leaves it closed. Every short read throws
+// EInOutError.
 class TMyStream {
  public:
   TMyStream(const std::string& fileName, int mode);
+  // Reads `bytes`, which must outlive the stream.
+  explicit TMyStream(std::span<const uint8_t> bytes) : in_(bytes), reading_(true) {}
   ~TMyStream();
   TMyStream(const TMyStream&) = delete;
   TMyStream& operator=(const TMyStream&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return reading_ || file_ != nullptr; }
   void ReadBlock(void* buffer, size_t n);
   int32_t ReadInteger();
   std::string ReadMagic(size_t n);
@@ -46,13 +56,14 @@ class TMyStream {
   // fills it; n is checked against Remaining() before anything is allocated.
   void ReadToStream(std::vector<uint8_t>& memory, size_t n);
   void WriteBlock(const void* buffer, size_t n);
-  // Bytes between the read position and the end of the file.
-  int64_t Remaining() const { return size_ - position_; }
+  // Bytes between the read position and the end.
+  int64_t Remaining() const { return static_cast<int64_t>(in_.Remaining()); }
 
  private:
-  FILE* file_ = nullptr;
-  int64_t size_ = 0;
-  int64_t position_ = 0;
+  std::vector<uint8_t> owned_;  // a file read in mode 1
+  ByteReader in_{{}};
+  bool reading_ = false;
+  FILE* file_ = nullptr;        // the file written in mode 0
 };
 
 // Decodes the run-length mask array into `picture`: width mask[0], height
@@ -70,12 +81,14 @@ class TFileLoader {
  public:
   TFileLoader();
 
-  // Reads the whole file. Throws EProjectError("Incorrect Project File!") on
-  // a bad magic, EInOutError when the mandatory part is cut short or a
-  // length does not fit, PictureError for a damaged JPEG. The optional tail
-  // (sound slots, object text, extra info, wave records 5..8) stops
-  // silently where the file ends or a length does not fit.
+  // Reads the whole file (or its bytes). Throws EProjectError("Incorrect
+  // Project File!") on a bad magic, EInOutError when the file cannot be read,
+  // the mandatory part is cut short or a length does not fit, PictureError
+  // for a damaged JPEG. The optional tail (sound slots, object text, extra
+  // info, wave records 5..8) stops silently where the file ends or a length
+  // does not fit.
   void Load(const std::string& fileName);
+  void Load(std::span<const uint8_t> bytes);
 
   void GetBackground(Surface32& picture) const { picture = background_; }
   void GetPicture(Surface32& picture) const { picture = picture_; }
@@ -94,6 +107,8 @@ class TFileLoader {
   std::string ExtraInfo;
 
  private:
+  void Reset();
+  void Read(TMyStream& in);
   void ReadTail(TMyStream& in);
 
   Surface32 background_;

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 
+#include "platform/ByteReader.h"
+#include "platform/FileBytes.h"
 #include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 #include "platform/AsciiCase.h"
@@ -21,28 +22,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-FilePtr OpenForReading(const std::string& fileName) {
-  return FilePtr(std::fopen(fileName.c_str(), "rb"));
-}
-
-// Reads a 32-bit integer; false when fewer than four bytes are left.
-bool ReadInt32(FILE* f, int32_t& value) {
-  uint8_t b[4];
-  if (std::fread(b, 1, 4, f) != 4) return false;
-  value = GetLEInt32(b);
-  return true;
-}
-
-// Positions `f` on the entry count; gives the count (0 when it is cut off).
-bool OpenContainer(const std::string& fileName, FilePtr& f, int32_t& count) {
-  int64_t offset = 0;
-  if (!LocateResources(fileName, offset, count)) return false;
-  f = OpenForReading(fileName);
-  if (!f || fseeko(f.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  if (!ReadInt32(f.get(), count)) count = 0;
-  return true;
-}
-
 // Creates or empties a target. With `noFollow` a link in the target's place
 // is not followed (the open fails).
 FilePtr CreateTarget(const std::string& path, bool noFollow) {
@@ -54,34 +33,24 @@ FilePtr CreateTarget(const std::string& path, bool noFollow) {
   return FilePtr(f);
 }
 
-// Copies entries 1..n to targets[i-1]; an empty target consumes its entry
-// without writing it. Paths written whole go to `written` when given.
-void CopyEntries(FILE* in, int32_t count, const std::vector<std::optional<std::string>>& targets,
+// Copies entries 1..n of the container at `dataOffset` to targets[i-1]; an
+// empty target consumes its entry without writing it. Paths written whole go
+// to `written` when given.
+void CopyEntries(std::span<const uint8_t> file, int64_t dataOffset, int32_t count,
+                 const std::vector<std::optional<std::string>>& targets,
                  std::vector<std::string>* written, bool noFollow) {
   const size_t n = count <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(count), targets.size());
-  std::array<uint8_t, kResourceBlockSize> buf;
-  bool ended = false;
+  const std::vector<StoredEntry> entries =
+      ContainerEntries(file, dataOffset, static_cast<int32_t>(n));
   for (size_t i = 0; i < n; ++i) {
-    int32_t size = 0;
-    if (!ended && !ReadInt32(in, size)) {
-      ended = true;
-      size = 0;
-    }
+    // A short container ends early: the later targets are made empty.
+    const std::span<const uint8_t> bytes =
+        i < entries.size() ? entries[i].Bytes : std::span<const uint8_t>();
     FilePtr out;
     if (targets[i]) out = CreateTarget(*targets[i], noFollow);
     bool ok = static_cast<bool>(out);
-    // The bytes still missing of this entry; a short container ends early.
-    int64_t missing = ended ? 0 : std::max<int32_t>(size, 0);
-    while (missing > 0) {
-      const size_t chunk = static_cast<size_t>(std::min<int64_t>(missing, kResourceBlockSize));
-      const size_t got = std::fread(buf.data(), 1, chunk, in);
-      if (got == 0) {
-        ended = true;
-        break;
-      }
-      if (ok && std::fwrite(buf.data(), 1, got, out.get()) != got) ok = false;
-      missing -= static_cast<int64_t>(got);
-    }
+    if (ok && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+      ok = false;
     if (out && std::fclose(out.release()) != 0) ok = false;
     if (ok && written) written->push_back(*targets[i]);
   }
@@ -103,40 +72,57 @@ bool IsDeviceName(std::string_view name) {
 
 }  // namespace
 
-bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& count) {
-  FilePtr f = OpenForReading(fileName);
-  if (!f) return false;
-  std::array<uint8_t, kResourceBlockSize> block;
-  int64_t examined = 0;
+std::vector<uint8_t> ReadProgramFile(const std::string& fileName) {
+  try {
+    return ReadFileBytes(fileName, kMaxProgramFileBytes);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool LocateResources(std::span<const uint8_t> file, int64_t& dataOffset, int32_t& count) {
   int k = 1;  // position in the marker of the next byte to match, 1-based
-  bool found = false;
-  while (!found) {
-    const size_t got = std::fread(block.data(), 1, block.size(), f.get());
-    if (got == 0) break;
-    for (size_t i = 0; i < got; ++i) {
-      ++examined;
-      k = NextMarkerPosition(k, block[i]);
-      if (k > kResourceMarkerLength) {
-        found = true;
-        break;
-      }
+  for (size_t i = 0; i < file.size(); ++i) {
+    k = NextMarkerPosition(k, file[i]);
+    if (k > kResourceMarkerLength) {
+      const size_t end = i + 1;
+      dataOffset = static_cast<int64_t>(end);
+      count = file.size() - end >= 4 ? GetLEInt32(file.data() + end) : 0;
+      return true;
     }
   }
-  if (!found) return false;
-  int32_t n = 0;
-  if (fseeko(f.get(), static_cast<off_t>(examined), SEEK_SET) != 0 || !ReadInt32(f.get(), n))
-    n = 0;
-  dataOffset = examined;
-  count = n;
-  return true;
+  return false;
+}
+
+bool LocateResources(const std::string& fileName, int64_t& dataOffset, int32_t& count) {
+  return LocateResources(ReadProgramFile(fileName), dataOffset, count);
+}
+
+std::vector<StoredEntry> ContainerEntries(std::span<const uint8_t> file, int64_t dataOffset,
+                                             int32_t count) {
+  std::vector<StoredEntry> entries;
+  if (dataOffset < 0 || static_cast<uint64_t>(dataOffset) > file.size()) return entries;
+  ByteReader in(file.subspan(static_cast<size_t>(dataOffset)));
+  if (in.Remaining() < 4) return entries;
+  in.Skip(4);  // the count
+  for (int32_t i = 0; i < count && in.Remaining() >= 4; ++i) {
+    const int32_t size = in.I32();
+    const size_t n = size > 0 ? std::min<size_t>(static_cast<size_t>(size), in.Remaining()) : 0;
+    entries.push_back(StoredEntry{size, in.Bytes(n)});
+  }
+  return entries;
+}
+
+void ExtractResources(std::span<const uint8_t> file, const std::vector<std::string>& names) {
+  int64_t offset = 0;
+  int32_t count = 0;
+  if (!LocateResources(file, offset, count)) return;
+  const std::vector<std::optional<std::string>> targets(names.begin(), names.end());
+  CopyEntries(file, offset, count, targets, nullptr, false);
 }
 
 void ExtractResources(const std::string& fileName, const std::vector<std::string>& names) {
-  FilePtr in;
-  int32_t count = 0;
-  if (!OpenContainer(fileName, in, count)) return;
-  std::vector<std::optional<std::string>> targets(names.begin(), names.end());
-  CopyEntries(in.get(), count, targets, nullptr, false);
+  ExtractResources(ReadProgramFile(fileName), names);
 }
 
 bool IsSafeEntryName(std::string_view name) {
@@ -155,12 +141,12 @@ std::optional<std::string> SafeEntryPath(const std::string& folder, std::string_
   return path + Win1252ToUtf8(name);
 }
 
-ExtractResult ExtractResourcesInto(const std::string& fileName, const std::string& folder,
+ExtractResult ExtractResourcesInto(std::span<const uint8_t> file, const std::string& folder,
                                    const std::vector<std::string>& names) {
   ExtractResult result;
-  FilePtr in;
+  int64_t offset = 0;
   int32_t count = 0;
-  if (!OpenContainer(fileName, in, count)) return result;
+  if (!LocateResources(file, offset, count)) return result;
   result.Found = true;
   std::vector<std::optional<std::string>> targets;
   targets.reserve(names.size());
@@ -169,8 +155,13 @@ ExtractResult ExtractResourcesInto(const std::string& fileName, const std::strin
     if (!targets.back() && static_cast<int64_t>(i) < count)
       result.Refused.push_back(RefusedEntry{static_cast<int>(i + 1), names[i]});
   }
-  CopyEntries(in.get(), count, targets, &result.Written, true);
+  CopyEntries(file, offset, count, targets, &result.Written, true);
   return result;
+}
+
+ExtractResult ExtractResourcesInto(const std::string& fileName, const std::string& folder,
+                                   const std::vector<std::string>& names) {
+  return ExtractResourcesInto(ReadProgramFile(fileName), folder, names);
 }
 
 }  // namespace qv

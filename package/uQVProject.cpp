@@ -41,6 +41,15 @@ static bool IsNoSound(const std::string& name) {
 }
 
 bool TProject::Load(const std::string& fileName) {
+  return LoadWith([&](TFileLoader& loader) { loader.Load(fileName); }, fileName);
+}
+
+bool TProject::LoadFromBytes(std::span<const uint8_t> bytes) {
+  return LoadWith([&](TFileLoader& loader) { loader.Load(bytes); }, std::string());
+}
+
+bool TProject::LoadWith(const std::function<void(TFileLoader&)>& read,
+                        const std::string& fileName) {
   bool result = true;
   lastError_.clear();
   auto loader = std::make_unique<TFileLoader>();
@@ -57,7 +66,7 @@ bool TProject::Load(const std::string& fileName) {
     ObjectText.clear();
     ExtraInfo = TExtraInfo{};
 
-    loader->Load(fileName);
+    read(*loader);
     loader->GetMask(Mask);
     loader->GetBackground(Background);
     loader->GetPicture(Picture);

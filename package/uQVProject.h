@@ -3,6 +3,8 @@
 // slots, the animated objects and a few texts, loaded from a project file.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "objects/uAnimObjects.h"
@@ -10,6 +12,8 @@
 #include "platform/Surface32.h"
 
 namespace qv {
+
+class TFileLoader;
 
 // The authoring tool's build settings; the player never acts on them.
 struct TExtraInfo {
@@ -34,6 +38,8 @@ class TProject {
   // the fresh empty parts (and whatever was filled before the failure), and
   // leaves the reason in LastError().
   bool Load(const std::string& fileName);
+  // The same for a project file's bytes (FileName stays empty).
+  bool LoadFromBytes(std::span<const uint8_t> bytes);
 
   const TWaveParam& GetWaveParam(int index) const { return WaveParams.at(index); }
   void SetSpeed(int32_t percent) { Speed = percent; }
@@ -63,6 +69,7 @@ class TProject {
  private:
   void CreateParts();
   void FreeParts();
+  bool LoadWith(const std::function<void(TFileLoader&)>& read, const std::string& fileName);
   std::string lastError_;
 };
 

@@ -44,24 +44,56 @@ static char FromCodePoint(uint32_t cp) {
   return '?';
 }
 
+Utf8Char DecodeUtf8Lenient(std::string_view t) {
+  if (t.empty()) return {};
+  const auto c = static_cast<unsigned char>(t[0]);
+  if (c < 0x80) return {c, 1};
+  if (c < 0xC0) return {};
+  const size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  uint32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+  if (t.size() <= extra) return {};
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(t[k]);
+    if ((b & 0xC0) != 0x80) return {};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, 1 + extra};
+}
+
+Utf8Char DecodeUtf8Strict(std::string_view t) {
+  if (t.empty()) return {};
+  const auto c = static_cast<unsigned char>(t[0]);
+  if (c < 0x80) return {c, 1};
+  // Leads C0..F7 only: F8..FF start no sequence.
+  if (c < 0xC0 || c >= 0xF8) return {};
+  const Utf8Char u = DecodeUtf8Lenient(t);
+  static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (u.Length == 0 || u.CodePoint < kMin[u.Length - 1] || u.CodePoint > 0x10FFFF ||
+      (u.CodePoint >= 0xD800 && u.CodePoint <= 0xDFFF))
+    return {};
+  return u;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char u = DecodeUtf8Strict(text.substr(i));
+    if (u.Length == 0) return false;
+    i += u.Length;
+  }
+  return true;
+}
+
 std::string Utf8ToWin1252(std::string_view t) {
   std::string out;
   for (size_t i = 0; i < t.size();) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    uint32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : extra == 1 ? (c & 0x1F) : c;
-    bool ok = true;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + k >= t.size() || (static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-    }
-    if (!ok || (c >= 0x80 && extra == 0)) {
-      out.push_back(static_cast<char>(c));
+    const Utf8Char u = DecodeUtf8Lenient(t.substr(i));
+    if (u.Length == 0) {
+      out.push_back(t[i]);  // malformed: the byte as a Windows-1252 byte
       ++i;
       continue;
     }
-    out.push_back(FromCodePoint(cp));
-    i += 1 + extra;
+    out.push_back(FromCodePoint(u.CodePoint));
+    i += u.Length;
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/ShowSetup.h"
 #include "engine/uAnimEngine.h"
 #include "engine/uResizer.h"
 #include "package/uQVProject.h"
@@ -119,16 +120,12 @@ void TfmStndAlneScr::FormShow() {
     sceneTargetW_ = windowSurface_.Width();
     sceneTargetH_ = windowSurface_.Height();
   }
+  const ShowSettings show{settings_.Stretch, settings_.Proportional, settings_.Speed,
+                          settings_.ShowClock, ClockCornerSetting(settings_.ClockPos), true};
   try {
-    if (settings_.Stretch)
-      ResizeScene(settings_.Proportional, *project_, sceneTargetW_, sceneTargetH_);
+    FitShow(*project_, show, sceneTargetW_, sceneTargetH_);
     if (settings_.Music) StartMusic(session_.MusicPath, session_.MusicVolume);
-    project_->SetSpeed(settings_.Speed);
-    engine_->SetProject(*project_);
-    engine_->ShowClock = settings_.ShowClock;
-    engine_->Clock().Corner = ClockCornerSetting(settings_.ClockPos);
-    engine_->Prepare();
-    engine_->SetWeather(project_->WeatherParam.WeatherType > 0);
+    StartShow(*engine_, *project_, show);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "StandAloneScr: %s\n", e.what());
     engine_.reset();

@@ -7,12 +7,6 @@ uint32_t PacingDelay(uint32_t nowTick, uint32_t lastFrameTick) {
   return elapsed >= kFrameSpacingMs ? 0 : kFrameSpacingMs - elapsed;
 }
 
-TScreenOffset FullScreenFrameOffset(int screenW, int screenH, int frameW, int frameH, bool stretch,
-                             bool proportional) {
-  if (stretch && !proportional) return TScreenOffset{0, 0};
-  return TScreenOffset{(screenW - frameW) / 2, (screenH - frameH) / 2};
-}
-
 uint8_t ClockCornerSetting(int32_t clockPos) {
   return clockPos >= 0 && clockPos <= 3 ? static_cast<uint8_t>(clockPos) : 1;
 }

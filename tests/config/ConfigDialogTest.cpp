@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "DialogScene.h"
+#include "support/DialogScene.h"
 #include "config/uConfigDialog.h"
 #include "effects/SpeedSteps.h"
 #include "engine/uAnimEngine.h"

@@ -11,7 +11,7 @@
 
 #include "engine/OfflineRender.h"
 #include "engine/uAnimEngine.h"
-#include "objects/ObjectTestFiles.h"
+#include "support/ObjectTestFiles.h"
 
 namespace qv::test {
 namespace {

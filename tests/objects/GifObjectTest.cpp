@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ObjectTestFiles.h"
+#include "support/ObjectTestFiles.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/GifComposer.h"
 #include "objects/GifTimeline.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "ObjectTestFiles.h"
+#include "support/ObjectTestFiles.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/ObjectFiles.h"
 #include "objects/uImgObject.h"

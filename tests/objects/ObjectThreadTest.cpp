@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ManualPacer.h"
-#include "ObjectTestFiles.h"
+#include "support/ObjectTestFiles.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/uAnimObjects.h"
 #include "objects/uGifObject.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 #include "PackageTestFiles.h"
 #include "package/ContainerWriter.h"
@@ -68,6 +69,12 @@ TEST(LocateResources, Table) {
     int64_t offset = -1;
     int32_t count = -1;
     ASSERT_EQ(LocateResources(path, offset, count), c.found);
+    int64_t inMemoryOffset = -1;
+    int32_t inMemoryCount = -1;
+    EXPECT_EQ(LocateResources(std::span<const uint8_t>(c.file), inMemoryOffset, inMemoryCount),
+              c.found);
+    EXPECT_EQ(inMemoryOffset, offset);
+    EXPECT_EQ(inMemoryCount, count);
     if (c.found) {
       EXPECT_EQ(offset, c.offset);
       EXPECT_EQ(count, c.count);
@@ -79,6 +86,30 @@ TEST(LocateResources, Table) {
   int64_t offset = 0;
   int32_t count = 0;
   EXPECT_FALSE(LocateResources(dir.File("missing"), offset, count));
+}
+
+TEST(ContainerEntries, StoredSizesAndTheBytesThatExist) {
+  Bytes file = Player(40);
+  Append(file, StoredMarker());
+  AppendI32(file, 4);  // one more than there are size fields
+  AppendI32(file, 3);
+  Append(file, std::string("abc"));
+  AppendI32(file, -2);  // negative: no bytes
+  AppendI32(file, 5);   // cut short: two of five bytes
+  Append(file, std::string("de"));
+  int64_t offset = 0;
+  int32_t count = 0;
+  ASSERT_TRUE(LocateResources(std::span<const uint8_t>(file), offset, count));
+  const std::vector<qv::StoredEntry> entries = qv::ContainerEntries(file, offset, count);
+  ASSERT_EQ(entries.size(), 3u);
+  const int32_t sizes[] = {3, -2, 5};
+  const char* bytes[] = {"abc", "", "de"};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].StoredSize, sizes[i]) << i;
+    EXPECT_EQ(std::string(entries[i].Bytes.begin(), entries[i].Bytes.end()), bytes[i]) << i;
+  }
+  EXPECT_EQ(qv::ContainerEntries(file, offset, 1).size(), 1u);
+  EXPECT_TRUE(qv::ContainerEntries(file, static_cast<int64_t>(file.size()) + 1, 4).empty());
 }
 
 struct ExtractCase {

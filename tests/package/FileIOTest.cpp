@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "PackageTestFiles.h"
 #include "ProjectFileFixture.h"
 #include "package/ProjectWriter.h"
@@ -31,6 +33,13 @@ TEST(TMyStream, ReadsAndRaisesOnShortReads) {
   s.ReadToStream(mem, 3);
   EXPECT_EQ(mem, (Bytes{'x', 'y', 'z'}));
   EXPECT_THROW(s.ReadInteger(), qv::EInOutError);
+
+  qv::TMyStream m(b);  // the same bytes in memory
+  EXPECT_EQ(m.ReadMagic(8), "QV060697");
+  EXPECT_EQ(m.ReadInteger(), -2);
+  EXPECT_EQ(m.Remaining(), 3);
+  EXPECT_THROW(m.ReadInteger(), qv::EInOutError);
+  EXPECT_EQ(m.Remaining(), 3) << "a failed read moves nothing";
 
   EXPECT_THROW(qv::TMyStream(dir.File("missing"), 1), qv::EInOutError);
   EXPECT_FALSE(qv::TMyStream(dir.File("missing"), 7).IsOpen());
@@ -155,6 +164,20 @@ TEST_F(LoaderTest, ReadsEveryField) {
   EXPECT_EQ(pic.Width(), 3);
   EXPECT_EQ(pic.Height(), 2);
   EXPECT_EQ(mask.Pixel(3, 1), 0x0000FFFFu);
+
+  // The bytes in memory read the same.
+  TFileLoader m;
+  m.Load(std::span<const uint8_t>(f.bytes));
+  EXPECT_EQ(m.Title, l.Title);
+  EXPECT_EQ(m.ObjectText, l.ObjectText);
+  EXPECT_EQ(m.ExtraInfo, l.ExtraInfo);
+  EXPECT_EQ(m.Mask, l.Mask);
+  std::array<qv::TWaveParam, 8> memoryWaves;
+  m.GetWaveParams(memoryWaves);
+  EXPECT_EQ(memoryWaves, waves);
+  Surface32 memoryBg;
+  m.GetBackground(memoryBg);
+  EXPECT_EQ(memoryBg.Width(), bg.Width());
 
   // The writer produces the same bytes as the field-by-field fixture.
   qv::ProjectDescription d;

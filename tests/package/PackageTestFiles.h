@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/TempFolder.h"
+#include "support/Container.h"
 
 namespace qvtest {
 
@@ -51,11 +52,6 @@ inline void AppendI32(Bytes& b, int32_t v) {
 }
 inline Bytes Repeat(uint8_t value, size_t n) { return Bytes(n, value); }
 
-// The container marker as stored: each byte of "{QVRESROURCE}" plus one.
-inline Bytes StoredMarker() {
-  Bytes m;
-  for (char c : std::string("{QVRESROURCE}")) m.push_back(static_cast<uint8_t>(c + 1));
-  return m;
-}
+using qv::test::StoredMarker;
 
 }  // namespace qvtest

@@ -202,6 +202,15 @@ TEST_F(ProjectTest, FailedLoadLeavesAnEmptyScene) {
     EXPECT_EQ(p.SoundCount(), 0);
     EXPECT_EQ(p.Title, "");
   }
+  // From memory: the same scene, and the same reasons.
+  TProject p;
+  ASSERT_TRUE(p.LoadFromBytes(good.Build()));
+  EXPECT_EQ(p.Sounds[0].FileName, "a.wav");
+  EXPECT_EQ(p.WaveParams[0].Amplitude, 50);
+  EXPECT_EQ(p.FileName, "");
+  EXPECT_FALSE(p.LoadFromBytes(badMagic.bytes));
+  EXPECT_NE(p.LastError().find("Incorrect Project File!"), std::string::npos) << p.LastError();
+  EXPECT_TRUE(p.Background.Empty());
 }
 
 }  // namespace

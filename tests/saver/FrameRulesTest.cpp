@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ShowSetup.h"
 #include "saver/uFrameRules.h"
 #include "saver/uInputGate.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Container.h"
+#include "support/Container.h"
 #include "support/TempDir.h"
 #include "objects/uAnimImgObject.h"
 #include "package/uQVProject.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "config/DialogScene.h"
+#include "support/DialogScene.h"
 #include "config/FConfig.h"
 #include "package/uQVProject.h"
 #include "platform/PngEncoder.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scene.h"
+#include "support/SaverScene.h"
 #include "support/TempDir.h"
 
 namespace qv::test {

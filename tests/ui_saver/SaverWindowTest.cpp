@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "Scene.h"
+#include "support/SaverScene.h"
 #include "support/TempDir.h"
 #include "saver/FStndAlneScr.h"
 

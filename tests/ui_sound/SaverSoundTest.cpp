@@ -14,7 +14,7 @@
 #include "sound/uBackgroundMusic.h"
 #include "sound/uSoundEffect.h"
 #include "support/TempDir.h"
-#include "ui_saver/Scene.h"
+#include "support/SaverScene.h"
 
 namespace qv {
 namespace {

@@ -17,7 +17,7 @@
 #include "saver/FStndAlneScr.h"
 #include "saver/uSoundGuard.h"
 #include "support/TempDir.h"
-#include "ui_saver/Scene.h"
+#include "support/SaverScene.h"
 
 namespace qv {
 namespace {

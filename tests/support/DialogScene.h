@@ -11,7 +11,7 @@
 #include "package/ContainerWriter.h"
 #include "package/ProjectWriter.h"
 #include "support/TempDir.h"
-#include "ui_saver/Scene.h"
+#include "support/SaverScene.h"
 
 namespace qv::test {
 
