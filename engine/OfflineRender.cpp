@@ -51,12 +51,18 @@ void RenderScene(TProject& project, const RenderOptions& options,
   Surface32 canvas;
   if (screen) canvas.SetSize(options.Width, options.Height, 0xFF000000);
   const bool atOrigin = options.Stretch && !options.Proportional;
+  uint64_t shown = 0;  // the engine's serial of the frame on the canvas; 0: none
   auto emit = [&](int index) {
     const Surface32& frame = engine.GetFrame();
     if (!screen) return sink(index, frame);
     const int x = atOrigin ? 0 : (options.Width - frame.Width()) / 2;
     const int y = atOrigin ? 0 : (options.Height - frame.Height()) / 2;
-    canvas.CopyFrom(frame, x, y);
+    // The canvas holds the frame before this one: only the changes go.
+    if (shown != 0 && shown + 1 == engine.FrameSerial() && !engine.FrameChangedWhole())
+      for (const Rect& r : engine.FrameChanges()) canvas.CopyRect(frame, r, x + r.Left, y + r.Top);
+    else
+      canvas.CopyFrom(frame, x, y);
+    shown = engine.FrameSerial();
     sink(index, canvas);
   };
   uint64_t elapsed = 0;
