@@ -54,8 +54,7 @@ void TAnimEngine::Prepare() {
   Height = Background->Height();
   // Starting from the background (rather than a blank surface) keeps the
   // first frame, drawn below, a whole picture.
-  WaveSurface.SetSize(Width, Height);
-  WaveSurface.CopyFrom(*Background, 0, 0);
+  WaveSurface.CopyPixels(*Background);
 
   ClockOverlay.ClockColor = 0xFFFFFF;
   ClockOverlay.ClockAlpha = 180;
@@ -72,19 +71,15 @@ void TAnimEngine::Prepare() {
 
   HasReflection = false;
   for (const TWaveParam& p : *WaveParams) HasReflection = HasReflection || p.Reflection != 0;
+  BuildRegionMap();
+  WaveSource = Background;
   if (HasReflection) {
-    ReflectionPicture.SetSize(Width, Height);
-    ReflectionPicture.CopyFrom(*Background, 0, 0);
+    ReflectionPicture.CopyPixels(*Background);
+    BuildReflection();
+    WaveSource = &ReflectionPicture;
   } else {
     ReflectionPicture.Clear();
   }
-
-  WaveSource = Background;
-  if (HasReflection) {
-    BuildReflection();
-    WaveSource = &ReflectionPicture;
-  }
-  BuildRegionMap();
   BuildColumnOffsets();
   BuildRowSpans();
   ResetChanges();
@@ -93,7 +88,9 @@ void TAnimEngine::Prepare() {
   SetWeather(WeatherOn);
   NextFrame();
 
-  WaveSurface.CopyFrom(*Background, 0, 0);
+  // The waves wrote inside their areas only.
+  waveTiles_.Collect(restore_);
+  for (const Rect& r : restore_) WaveSurface.CopyRect(*Background, r, r.Left, r.Top);
   // The frame shown now is no longer WaveSurface plus overlays.
   composed_ = false;
   changedWhole_ = true;

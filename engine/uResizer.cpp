@@ -57,6 +57,19 @@ SceneSize FitScene(bool proportional, int w0, int h0, int width, int height) {
   return {nw, nh};
 }
 
+// One source row resampled across: per target column and channel (blue,
+// green, red), (1-fx) p0 + fx p1 in 15 fractional bits.
+static void BlendAcross(const uint32_t* in, const std::vector<Sample>& cols, int32_t* out) {
+  for (size_t x = 0; x < cols.size(); ++x) {
+    const Sample& c = cols[x];
+    const int32_t fx = static_cast<int32_t>(c.Frac), gx = static_cast<int32_t>(kOne) - fx;
+    const uint32_t p0 = in[c.Index], p1 = in[c.Next];
+    for (int k = 0; k < 3; ++k)
+      out[3 * x + k] = static_cast<int32_t>((p0 >> (8 * k)) & 0xFF) * gx +
+                       static_cast<int32_t>((p1 >> (8 * k)) & 0xFF) * fx;
+  }
+}
+
 void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
   const int w0 = src.Width(), h0 = src.Height();
   if (w == w0 && h == h0) {
@@ -67,25 +80,34 @@ void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
   if (!src.Empty()) {
     std::vector<Sample> cols(w);
     for (int x = 0; x < w; ++x) cols[x] = SampleAt(x, w, w0);
+    // Each source row is resampled across once and kept while target rows
+    // still fall between it and the next.
+    std::vector<int32_t> upper(3 * static_cast<size_t>(w)), lower(upper.size());
+    int upperRow = -1, lowerRow = -1;
     for (int y = 0; y < h; ++y) {
       const Sample row = SampleAt(y, h, h0);
-      const uint32_t* top = src.Row(row.Index);
-      const uint32_t* bottom = src.Row(row.Next);
+      if (row.Index != upperRow) {
+        if (row.Index == lowerRow) {
+          upper.swap(lower);
+          lowerRow = -1;
+        } else {
+          BlendAcross(src.Row(row.Index), cols, upper.data());
+        }
+        upperRow = row.Index;
+      }
+      if (row.Next != lowerRow) {
+        BlendAcross(src.Row(row.Next), cols, lower.data());
+        lowerRow = row.Next;
+      }
       const int64_t fy = row.Frac, gy = kOne - fy;
       uint32_t* o = out.Row(y);
       for (int x = 0; x < w; ++x) {
-        const Sample& c = cols[x];
-        const int64_t fx = c.Frac, gx = kOne - fx;
-        const uint32_t p00 = top[c.Index], p10 = top[c.Next];
-        const uint32_t p01 = bottom[c.Index], p11 = bottom[c.Next];
+        // (1-fy) upper + fy lower, in 30 fractional bits, rounded to the
+        // nearest level.
         uint32_t pixel = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-          // (1-fx)(1-fy) p00 + fx(1-fy) p10 + (1-fx)fy p01 + fx fy p11, in
-          // 30 fractional bits, rounded to the nearest level.
-          const int64_t upper = ((p00 >> shift) & 0xFF) * gx + ((p10 >> shift) & 0xFF) * fx;
-          const int64_t lower = ((p01 >> shift) & 0xFF) * gx + ((p11 >> shift) & 0xFF) * fx;
-          const int64_t sum = upper * gy + lower * fy;
-          pixel |= static_cast<uint32_t>((sum + (kOne * kOne / 2)) >> (2 * kFracBits)) << shift;
+        for (int k = 0; k < 3; ++k) {
+          const int64_t sum = upper[3 * x + k] * gy + lower[3 * x + k] * fy;
+          pixel |= static_cast<uint32_t>((sum + (kOne * kOne / 2)) >> (2 * kFracBits)) << (8 * k);
         }
         o[x] = pixel;
       }
