@@ -57,16 +57,17 @@ SceneSize FitScene(bool proportional, int w0, int h0, int width, int height) {
   return {nw, nh};
 }
 
-// One source row resampled across: per target column and channel (blue,
-// green, red), (1-fx) p0 + fx p1 in 15 fractional bits.
-static void BlendAcross(const uint32_t* in, const std::vector<Sample>& cols, int32_t* out) {
-  for (size_t x = 0; x < cols.size(); ++x) {
+// One source row resampled across: per target column and channel,
+// (1-fx) p0 + fx p1 in 15 fractional bits, one plane per channel (blue,
+// green, red) of w entries each.
+static void BlendAcross(const uint32_t* in, const std::vector<Sample>& cols, uint32_t* out) {
+  const size_t w = cols.size();
+  for (size_t x = 0; x < w; ++x) {
     const Sample& c = cols[x];
-    const int32_t fx = static_cast<int32_t>(c.Frac), gx = static_cast<int32_t>(kOne) - fx;
+    const uint32_t fx = static_cast<uint32_t>(c.Frac), gx = static_cast<uint32_t>(kOne) - fx;
     const uint32_t p0 = in[c.Index], p1 = in[c.Next];
-    for (int k = 0; k < 3; ++k)
-      out[3 * x + k] = static_cast<int32_t>((p0 >> (8 * k)) & 0xFF) * gx +
-                       static_cast<int32_t>((p1 >> (8 * k)) & 0xFF) * fx;
+    for (size_t k = 0; k < 3; ++k)
+      out[k * w + x] = ((p0 >> (8 * k)) & 0xFF) * gx + ((p1 >> (8 * k)) & 0xFF) * fx;
   }
 }
 
@@ -82,7 +83,8 @@ void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
     for (int x = 0; x < w; ++x) cols[x] = SampleAt(x, w, w0);
     // Each source row is resampled across once and kept while target rows
     // still fall between it and the next.
-    std::vector<int32_t> upper(3 * static_cast<size_t>(w)), lower(upper.size());
+    const size_t n = static_cast<size_t>(w);
+    std::vector<uint32_t> upper(3 * n), lower(3 * n);
     int upperRow = -1, lowerRow = -1;
     for (int y = 0; y < h; ++y) {
       const Sample row = SampleAt(y, h, h0);
@@ -99,17 +101,18 @@ void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
         BlendAcross(src.Row(row.Next), cols, lower.data());
         lowerRow = row.Next;
       }
-      const int64_t fy = row.Frac, gy = kOne - fy;
+      // (1-fy) upper + fy lower, in 30 fractional bits, rounded to the
+      // nearest level; all terms are unsigned and below 2^39.
+      const uint64_t fy = static_cast<uint64_t>(row.Frac), gy = kOne - fy;
+      const uint32_t *ub = upper.data(), *ug = ub + n, *ur = ug + n;
+      const uint32_t *lb = lower.data(), *lg = lb + n, *lr = lg + n;
+      constexpr uint64_t kHalf = uint64_t{1} << (2 * kFracBits - 1);
       uint32_t* o = out.Row(y);
-      for (int x = 0; x < w; ++x) {
-        // (1-fy) upper + fy lower, in 30 fractional bits, rounded to the
-        // nearest level.
-        uint32_t pixel = 0xFF000000u;
-        for (int k = 0; k < 3; ++k) {
-          const int64_t sum = upper[3 * x + k] * gy + lower[3 * x + k] * fy;
-          pixel |= static_cast<uint32_t>((sum + (kOne * kOne / 2)) >> (2 * kFracBits)) << (8 * k);
-        }
-        o[x] = pixel;
+      for (size_t x = 0; x < n; ++x) {
+        const uint64_t b = (ub[x] * gy + lb[x] * fy + kHalf) >> (2 * kFracBits);
+        const uint64_t g = (ug[x] * gy + lg[x] * fy + kHalf) >> (2 * kFracBits);
+        const uint64_t r = (ur[x] * gy + lr[x] * fy + kHalf) >> (2 * kFracBits);
+        o[x] = 0xFF000000u | static_cast<uint32_t>(b | (g << 8) | (r << 16));
       }
     }
   }
