@@ -1,5 +1,7 @@
 // The player's entry point: one mode per process, chosen from the first
 // argument and the program file's extension.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -112,20 +114,26 @@ static int Start(const std::vector<std::string>& args, std::string program) {
       options.HostKey = host.Text();
       options.RuntimeFolder = runtime;
       // QV_FRAME_REPORT=1 (bench/saver-cpu.sh): on the way out, one line on
-      // stderr with the frames shown and the milliseconds from the first.
+      // stderr with the frames shown and the milliseconds from the first,
+      // and the wall-clock time (Unix seconds) the first was on screen.
       const bool report = std::getenv("QV_FRAME_REPORT") != nullptr;
       int frames = 0;
       uint32_t firstTick = 0, lastTick = 0;
+      timespec firstShown{};
       if (report)
         options.AfterFrame = [&](int n) {
           lastTick = SystemClock::Instance().Ticks();
-          if (n == 1) firstTick = lastTick;
+          if (n == 1) {
+            firstTick = lastTick;
+            clock_gettime(CLOCK_REALTIME, &firstShown);
+          }
           frames = n;
         };
       TfmStndAlneScr form(options);
       status = form.Run();
       if (report)
-        std::fprintf(stderr, "frames %d ms %u\n", frames > 0 ? frames - 1 : 0, lastTick - firstTick);
+        std::fprintf(stderr, "frames %d ms %u first %lld.%09ld\n", frames > 0 ? frames - 1 : 0,
+                     lastTick - firstTick, static_cast<long long>(firstShown.tv_sec), firstShown.tv_nsec);
       break;
     }
     case TStartMode::Config: {

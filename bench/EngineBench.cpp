@@ -3,6 +3,8 @@
 //
 //   NextFrame  at 1920x1080 and 3840x2160, regions over 0, 30 and 100 % of
 //              the scene (a mode 3 layer and a reflecting mode 1 layer)
+//   NextFrameAtLevel  100 % regions with the wave kernels held at AVX2 and
+//              at AVX-512 (skipped where the processor lacks the level)
 //   Prepare    the same scenes with 30 % regions
 //   ResizeScene 800x600 to 1920x1080 and to 3840x2160
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 
 #include "bench/MemcpyBaseline.h"
 #include "engine/uAnimEngine.h"
+#include "effects/WaveDispatch.h"
 #include "engine/uResizer.h"
 #include "package/uCommonConst.h"
 #include "platform/Clock.h"
@@ -71,6 +74,33 @@ void BM_NextFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(engine.GetFrame().Bits());
     elapsed += ThreadSeconds() - t0;
   }
+  ReportRatio(state, elapsed, w, h);
+}
+
+void BM_NextFrameAtLevel(benchmark::State& state) {
+  const auto level = static_cast<qv::WaveLevel>(state.range(2));
+  if (!qv::ForceWaveLevel(level)) {
+    state.SkipWithError("this processor lacks the level");
+    return;
+  }
+  state.SetLabel(qv::WaveLevelName(level));
+  const int w = int(state.range(0)), h = int(state.range(1));
+  auto project = std::make_unique<qv::TProject>();
+  BuildScene(*project, w, h, 100);
+  qv::VirtualClock clock;
+  qv::TAnimEngine engine(clock);
+  engine.SetRandomSeed(1);
+  engine.SetProject(*project);
+  engine.Prepare();
+  double elapsed = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    clock.Advance(32);
+    engine.NextFrame();
+    benchmark::DoNotOptimize(engine.GetFrame().Bits());
+    elapsed += ThreadSeconds() - t0;
+  }
+  qv::ResetWaveLevel();
   ReportRatio(state, elapsed, w, h);
 }
 
@@ -136,6 +166,11 @@ BENCHMARK(BM_NextFrame)
     ->ArgNames({"w", "h", "regions%"})
     ->ArgsProduct({{1920}, {1080}, {0, 30, 100}})
     ->ArgsProduct({{3840}, {2160}, {0, 30, 100}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextFrameAtLevel)
+    ->ArgNames({"w", "h", "level"})
+    ->ArgsProduct({{1920}, {1080}, {int(qv::WaveLevel::Avx2), int(qv::WaveLevel::Avx512)}})
+    ->ArgsProduct({{3840}, {2160}, {int(qv::WaveLevel::Avx2), int(qv::WaveLevel::Avx512)}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prepare)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeScene)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);

@@ -15,6 +15,8 @@
 
 #include "bench/MemcpyBaseline.h"
 #include "engine/OfflineRender.h"
+#include "engine/uAnimEngine.h"
+#include "engine/uResizer.h"
 #include "package/uQVProject.h"
 
 namespace {
@@ -63,7 +65,50 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["x_memcpy"] = elapsed / double(frames) / qvbench::MemcpySeconds(w, h);
 }
 
+// The engine's share of start-up as the saver does it full screen: load the
+// demo project, scale it to the screen, Prepare (which composes the first
+// frame) and switch the weather on. Counters give each step's CPU ms.
+void BM_DemoStartup(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const std::string path = DemoProjectPath();
+  double load = 0, resize = 0, prepare = 0;
+  for (auto _ : state) {
+    const double t0 = qvbench::ThreadSeconds();
+    qv::TProject project;
+    if (!project.Load(path)) {
+      state.SkipWithError(("cannot load " + path + ": build the demo target").c_str());
+      return;
+    }
+    const double t1 = qvbench::ThreadSeconds();
+    qv::ResizeScene(false, project, w, h);
+    const double t2 = qvbench::ThreadSeconds();
+    qv::TAnimEngine engine;
+    engine.SetProject(project);
+    engine.ShowClock = true;
+    engine.Prepare();
+    engine.SetWeather(project.WeatherParam.WeatherType > 0);
+    benchmark::DoNotOptimize(engine.GetFrame().Bits());
+    const double t3 = qvbench::ThreadSeconds();
+    load += t1 - t0;
+    resize += t2 - t1;
+    prepare += t3 - t2;
+    state.SetIterationTime(t3 - t0);
+  }
+  const double n = double(state.iterations());
+  state.counters["load_ms"] = load / n * 1e3;
+  state.counters["resize_ms"] = resize / n * 1e3;
+  state.counters["prepare_ms"] = prepare / n * 1e3;
+}
+
 }  // namespace
+
+BENCHMARK(BM_DemoStartup)
+    ->ArgNames({"w", "h"})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_DemoFrame)
     ->ArgNames({"w", "h"})

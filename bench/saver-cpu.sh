@@ -2,7 +2,8 @@
 # The whole show's cost as a user feels it: the demo saver full screen under
 # Xvfb at 1920x1080 and 3840x2160 for a fixed time. Prints frames/s, the
 # saver's CPU and the X server's CPU (% of one core, over the timed window
-# after a warm-up) and the saver's peak resident memory.
+# after a warm-up), the saver's peak resident memory, and the start-up: the
+# milliseconds from launching the saver to its first frame on screen.
 #
 #   bench/saver-cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 20)
 #
@@ -33,7 +34,7 @@ hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
-printf '%-10s %9s %12s %12s %14s\n' size frames/s "saver %core" "X %core" "saver peak MB"
+printf '%-10s %9s %12s %12s %14s %9s\n' size frames/s "saver %core" "X %core" "saver peak MB" "start ms"
 # A saver that cannot reach its fresh server (seen now and then on a busy
 # machine) is started again with a new server, up to three times a size.
 sizes=(1920x1080 3840x2160)
@@ -59,6 +60,7 @@ while [ "$i" -lt "${#sizes[@]}" ]; do
   [ -n "$d" ] || { echo "saver-cpu: Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
   mkdir -p "$tmp/home" "$tmp/run"
   chmod 700 "$tmp/run"
+  launch=$(now)
   DISPLAY=":$d" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run" \
     SDL_AUDIODRIVER=dummy QV_FRAME_REPORT=1 "$scr" /s 2>"$tmp/saver.err" &
   spid=$!
@@ -85,12 +87,14 @@ while [ "$i" -lt "${#sizes[@]}" ]; do
   spid=""
   kill "$xpid"; wait "$xpid" 2>/dev/null || true
   xpid=""
-  read -r frames ms < <(awk '/^frames / { print $2, $4 }' "$tmp/saver.err")
+  read -r frames ms first < <(awk '/^frames / { print $2, $4, $6 }' "$tmp/saver.err")
   awk -v size="$size" -v f="${frames:-0}" -v ms="${ms:-0}" -v s0="$s0" -v s1="$s1" -v x0="$x0" \
-      -v x1="$x1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v kb="$peak_kb" 'BEGIN {
+      -v x1="$x1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v kb="$peak_kb" -v launch="$launch" \
+      -v first="${first:-0}" 'BEGIN {
     wall = t1 - t0
-    printf "%-10s %9.1f %12.1f %12.1f %14.1f\n", size, (ms > 0 ? f * 1000 / ms : 0),
-           100 * (s1 - s0) / hz / wall, 100 * (x1 - x0) / hz / wall, kb / 1024 }'
+    printf "%-10s %9.1f %12.1f %12.1f %14.1f %9.0f\n", size, (ms > 0 ? f * 1000 / ms : 0),
+           100 * (s1 - s0) / hz / wall, 100 * (x1 - x0) / hz / wall, kb / 1024,
+           (first > 0 ? (first - launch) * 1000 : -1) }'
   i=$((i + 1))
   tries=0
 done

@@ -52,18 +52,35 @@ void TRain::DrawDrops() {
     const int s = std::clamp(d.Size, 2, 4);
     const uint32_t g = 55 / (5 - s) + 200;
     const uint32_t grey = (g << 16) | (g << 8) | g;
-    const int64_t x0 = RoundCoord(d.X), y0 = RoundCoord(d.Y);
-    const int64_t y1 = RoundCoord(static_cast<double>(s) * d.Length * DropLength / 10 + static_cast<double>(y0));
-    const int64_t x1 = RoundCoord(slant * static_cast<double>(y1 - y0) + static_cast<double>(x0));
-    // Three quarters down the streak; the products are integers. Coordinates
-    // are held within 2^52, so they convert to double exactly.
-    const int64_t xm = RoundCoord(static_cast<double>(x0) + static_cast<double>((x1 - x0) * 6) / 8);
-    const int64_t ym = RoundCoord(static_cast<double>(y0) + static_cast<double>((y1 - y0) * 6) / 8);
+    const Streak k = StreakOf(d, slant);
     const int64_t tail = AlphaByte((150 - (5 - s) * 20) * o * 10 / 100);
     const int64_t head = AlphaByte((255 - (5 - s) * 20) * o * 10 / 100);
-    BlendLine(*Surface, x0, y0, xm, ym, WithAlpha(grey, tail));
-    BlendLine(*Surface, xm, ym, x1, y1, WithAlpha(grey, head));
+    BlendLine(*Surface, k.X0, k.Y0, k.Xm, k.Ym, WithAlpha(grey, tail));
+    BlendLine(*Surface, k.Xm, k.Ym, k.X1, k.Y1, WithAlpha(grey, head));
   }
+}
+
+TRain::Streak TRain::StreakOf(const TDrop& d, double slant) const {
+  const int s = std::clamp(d.Size, 2, 4);
+  Streak k;
+  k.X0 = RoundCoord(d.X);
+  k.Y0 = RoundCoord(d.Y);
+  k.Y1 = RoundCoord(static_cast<double>(s) * d.Length * DropLength / 10 + static_cast<double>(k.Y0));
+  k.X1 = RoundCoord(slant * static_cast<double>(k.Y1 - k.Y0) + static_cast<double>(k.X0));
+  // Three quarters down the streak; the products are integers. Coordinates
+  // are held within 2^52, so they convert to double exactly.
+  k.Xm = RoundCoord(static_cast<double>(k.X0) + static_cast<double>((k.X1 - k.X0) * 6) / 8);
+  k.Ym = RoundCoord(static_cast<double>(k.Y0) + static_cast<double>((k.Y1 - k.Y0) * 6) / 8);
+  return k;
+}
+
+Rect TRain::DropBounds(const TDrop& drop) const {
+  const Streak k = StreakOf(drop, CosDeg(Angle));
+  // Far-off ends are held where the rectangle still misses any surface.
+  static constexpr int64_t kFar = int64_t{1} << 30;
+  auto held = [](int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+  return Rect{held(std::min({k.X0, k.Xm, k.X1})), held(std::min({k.Y0, k.Ym, k.Y1})),
+              held(std::max({k.X0, k.Xm, k.X1}) + 1), held(std::max({k.Y0, k.Ym, k.Y1}) + 1)};
 }
 
 }  // namespace qv

@@ -34,6 +34,8 @@ class TRain {
   void Step();
   // Draws every drop as a tail line and a head line, clipped.
   void DrawDrops();
+  // Every pixel DrawDrops paints for `drop` lies in this rectangle.
+  Rect DropBounds(const TDrop& drop) const;
 
   int32_t Count = 0;
   Surface32* Surface = nullptr;  // borrowed
@@ -46,6 +48,13 @@ class TRain {
   int32_t Opacity = 0;       // tenths
 
  private:
+  // A drop's streak: from the top through the point where the head starts
+  // to the end.
+  struct Streak {
+    int64_t X0, Y0, Xm, Ym, X1, Y1;
+  };
+  Streak StreakOf(const TDrop& drop, double slant) const;
+
   RandomSource& random_;
 };
 

@@ -101,6 +101,22 @@ void TSnow::DrawFlake(int64_t x, int64_t y, int32_t size) {
   }
 }
 
+Rect TSnow::FlakeBounds(int64_t x, int64_t y, int32_t size) {
+  // Sizes up to 4 are fixed patterns within one pixel before and two after
+  // the centre; larger ones are discs of radius size / 2.
+  const int64_t before = std::max(1, size / 2), after = std::max(2, size / 2);
+  // Far-off centres are held where the rectangle still misses any surface.
+  static constexpr int64_t kFar = int64_t{1} << 30;
+  x = std::clamp(x, -kFar, kFar);
+  y = std::clamp(y, -kFar, kFar);
+  return Rect{static_cast<int>(x - before), static_cast<int>(y - before),
+              static_cast<int>(x + after + 1), static_cast<int>(y + after + 1)};
+}
+
+Rect TSnow::FlakeBounds(const TFlake& flake) {
+  return FlakeBounds(RoundCoord(flake.X), RoundCoord(flake.Y), flake.Size);
+}
+
 void TSnow::FillDisc(int64_t x, int64_t y, int64_t r, uint32_t color) {
   if (!Surface || r < 0) return;
   Surface32& s = *Surface;

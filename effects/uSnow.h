@@ -38,6 +38,10 @@ class TSnow {
   void Step();
   // One flake of size `size` centred at (x, y), clipped.
   void DrawFlake(int64_t x, int64_t y, int32_t size);
+  // Every pixel DrawFlake(x, y, size) may touch lies in this rectangle.
+  static Rect FlakeBounds(int64_t x, int64_t y, int32_t size);
+  // Where `flake` was drawn by the last Step.
+  static Rect FlakeBounds(const TFlake& flake);
   // A disc of radius r: rows y - r .. y + r, each run Round(sqrt(r² - i²))
   // to either side of x, both ends included; clipped.
   void FillDisc(int64_t x, int64_t y, int64_t r, uint32_t color);

@@ -47,13 +47,20 @@ void RenderScene(TProject& project, const RenderOptions& options,
 
   Surface32 canvas;
   if (screen) canvas.SetSize(options.Width, options.Height, 0xFF000000);
+  uint64_t shown = 0;  // the engine's serial of the frame on the canvas; 0: none
   auto emit = [&](int index) {
     const Surface32& frame = engine.GetFrame();
     if (!screen) return sink(index, frame);
     const TScreenOffset at = FullScreenFrameOffset(options.Width, options.Height, frame.Width(),
                                                    frame.Height(), options.Stretch,
                                                    options.Proportional);
-    canvas.CopyFrom(frame, at.X, at.Y);
+    // The canvas holds the frame before this one: only the changes go.
+    if (shown != 0 && shown + 1 == engine.FrameSerial() && !engine.FrameChangedWhole())
+      for (const Rect& r : engine.FrameChanges())
+        canvas.CopyRect(frame, r, at.X + r.Left, at.Y + r.Top);
+    else
+      canvas.CopyFrom(frame, at.X, at.Y);
+    shown = engine.FrameSerial();
     sink(index, canvas);
   };
   uint64_t elapsed = 0;

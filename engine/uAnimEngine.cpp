@@ -54,8 +54,7 @@ void TAnimEngine::Prepare() {
   Height = Background->Height();
   // Starting from the background (rather than a blank surface) keeps the
   // first frame, drawn below, a whole picture.
-  WaveSurface.SetSize(Width, Height);
-  WaveSurface.CopyFrom(*Background, 0, 0);
+  WaveSurface.CopyPixels(*Background);
 
   ClockOverlay.ClockColor = 0xFFFFFF;
   ClockOverlay.ClockAlpha = 180;
@@ -72,27 +71,30 @@ void TAnimEngine::Prepare() {
 
   HasReflection = false;
   for (const TWaveParam& p : *WaveParams) HasReflection = HasReflection || p.Reflection != 0;
+  BuildRegionMap();
+  WaveSource = Background;
   if (HasReflection) {
-    ReflectionPicture.SetSize(Width, Height);
-    ReflectionPicture.CopyFrom(*Background, 0, 0);
+    ReflectionPicture.CopyPixels(*Background);
+    BuildReflection();
+    WaveSource = &ReflectionPicture;
   } else {
     ReflectionPicture.Clear();
   }
-
-  WaveSource = Background;
-  if (HasReflection) {
-    BuildReflection();
-    WaveSource = &ReflectionPicture;
-  }
-  BuildRegionMap();
   BuildColumnOffsets();
   BuildRowSpans();
+  ResetChanges();
 
   StartObjects();
   SetWeather(WeatherOn);
   NextFrame();
 
-  WaveSurface.CopyFrom(*Background, 0, 0);
+  // The waves wrote inside their areas only.
+  waveTiles_.Collect(restore_);
+  for (const Rect& r : restore_) WaveSurface.CopyRect(*Background, r, r.Left, r.Top);
+  // The frame shown now is no longer WaveSurface plus overlays.
+  composed_ = false;
+  changedWhole_ = true;
+  changes_.clear();
 }
 
 void TAnimEngine::SetWeather(bool on) {
@@ -100,8 +102,10 @@ void TAnimEngine::SetWeather(bool on) {
   // A switched-on weather draws on Composition, so make sure it has the
   // scene's size even when the owner switches weather on for a project
   // whose record says none.
-  if (on && (Composition.Width() != Width || Composition.Height() != Height))
+  if (on && (Composition.Width() != Width || Composition.Height() != Height)) {
     Composition.SetSize(Width, Height);
+    composed_ = false;
+  }
   MakeWeather();
 }
 
@@ -114,6 +118,9 @@ void TAnimEngine::NextFrame() {
   // engine's own copy and keeps its size whatever the project does.
   if (Background->Width() != Width || Background->Height() != Height)
     throw std::logic_error("the scene changed size since Prepare");
+  // A frame that did not finish left Composition half drawn.
+  if (frameOpen_) composed_ = false;
+  frameOpen_ = true;
   StartValues();
   for (int y = 0; y < Height; ++y) {
     for (int i = 0; i < kLayers; ++i)
@@ -122,15 +129,20 @@ void TAnimEngine::NextFrame() {
   }
   AdvancePhases(dt);
 
-  if (UsesComposition()) {
+  const bool compose = UsesComposition();
+  if (compose) {
     // Sized here only if the owner turned the clock on after Prepare.
-    if (Composition.Width() != Width || Composition.Height() != Height)
+    if (Composition.Width() != Width || Composition.Height() != Height) {
       Composition.SetSize(Width, Height);
-    Composition.CopyFrom(WaveSurface, 0, 0);
+      composed_ = false;
+    }
+    RestoreComposition();
   }
   DrawObjects();
   if (WeatherOn) StepWeather(dt);
   if (ShowClock) DrawClock();
+  FinishChanges(compose);
+  frameOpen_ = false;
 }
 
 const Surface32& TAnimEngine::GetFrame() const {
@@ -161,7 +173,7 @@ void TAnimEngine::StartObjects() {
 // into its screen rectangle on Composition.
 void TAnimEngine::DrawObjects() {
   if (!Objects) return;
-  for (auto& object : *Objects) DrawAnimObject(*object, Composition);
+  for (auto& object : *Objects) drawnTiles_.Mark(DrawAnimObject(*object, Composition));
 }
 
 // Drops the running snow or rain and, when WeatherOn, makes the effect of
@@ -200,6 +212,7 @@ void TAnimEngine::StepWeather(uint32_t dt) {
     Snow->Opacity = w.Opacity;
     Snow->MaxSize = w.SizeOrAngle;
     Snow->Step();
+    MarkWeather();
   } else if (Rain) {
     Rain->Elapsed = elapsed;
     Rain->SpeedPercent = SpeedPercent;
@@ -208,6 +221,7 @@ void TAnimEngine::StepWeather(uint32_t dt) {
     Rain->Opacity = w.Opacity;
     Rain->Angle = 180 - w.SizeOrAngle % 360;
     Rain->Step();
+    MarkWeather();
   }
 }
 
@@ -217,7 +231,9 @@ void TAnimEngine::StepWeather(uint32_t dt) {
 void TAnimEngine::DrawClock() {
   const TPoint at = ClockOverlay.GetPosition(Width, Height);
   ClockOverlay.GrabBackground(Composition, at.X, at.Y);
-  Composition.CopyFrom(ClockOverlay.Render(), at.X, at.Y);
+  const Surface32& face = ClockOverlay.Render();
+  Composition.CopyFrom(face, at.X, at.Y);
+  drawnTiles_.Mark(Rect{at.X, at.Y, at.X + face.Width(), at.Y + face.Height()});
 }
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "effects/uSnow.h"
 #include "package/uQVProject.h"
 #include "platform/Clock.h"
+#include "platform/DirtyTiles.h"
 #include "platform/RandomSource.h"
 #include "platform/Surface32.h"
 
@@ -41,6 +42,14 @@ class TAnimEngine {
   void NextFrame();
   // The surface that holds the finished frame; the engine keeps it.
   const Surface32& GetFrame() const;
+  // What the last NextFrame changed in GetFrame(), against the frame the
+  // NextFrame before it finished (FrameSerial one less): the whole frame
+  // after Prepare and whenever the frame was composed afresh, otherwise at
+  // most the pixels inside FrameChanges().
+  bool FrameChangedWhole() const { return changedWhole_; }
+  const std::vector<Rect>& FrameChanges() const { return changes_; }
+  // Counts the frames NextFrame finished, Prepare's first one included.
+  uint64_t FrameSerial() const { return serial_; }
 
   // Draw the clock; set by the owner before Prepare.
   bool ShowClock = false;
@@ -98,6 +107,13 @@ class TAnimEngine {
   bool UsesComposition() const;
   int32_t WeatherType() const;
 
+  // What changes from frame to frame (defined in uAnimEngineDamage.cpp).
+  void ResetChanges();
+  void MarkWaveAreas();
+  void RestoreComposition();
+  void MarkWeather();
+  void FinishChanges(bool composed);
+
   int32_t Height = 0, Width = 0;
   std::array<int64_t, kLayers> Phase{};
   const Surface32* Background;
@@ -138,6 +154,20 @@ class TAnimEngine {
   std::array<std::array<int64_t, 360>, kLayers> angleRowOffset_{};
   std::array<int32_t, kLayers> angleTableRow_{};
   std::array<std::array<int32_t, 2>, kLayers> angleRowSpan_{};  // lowest, highest row
+
+  // Composition holds WaveSurface except where drawnBefore_ says an
+  // overlay (object, flake, drop, clock) was drawn the frame before, so a
+  // frame restores only those tiles and the ones the waves can change.
+  DirtyTiles waveTiles_;    // the layers' region boxes, set in Prepare
+  DirtyTiles drawnTiles_, drawnBefore_;
+  DirtyTiles changed_;
+  std::vector<Rect> restore_, changes_;
+  bool composed_ = false;    // Composition is in step with WaveSurface as above
+  bool frameOpen_ = false;   // a NextFrame started and has not finished
+  bool composeWhole_ = false;  // tests: recompose the whole frame every time
+  bool changedWhole_ = true;
+  const Surface32* lastFrame_ = nullptr;
+  uint64_t serial_ = 0;
 
   qv::Clock* timeSource_;
   RandomSource random_;

@@ -33,25 +33,37 @@ int64_t TAnimEngine::PixelShift(int r, int y, int x) const {
 
 double TAnimEngine::TableCos(int64_t v) const { return CosTable[TableIndex(v, 360)]; }
 
-static uint32_t MaskPixel(const Surface32* mask, int x, int y) {
-  if (!mask || x >= mask->Width() || y >= mask->Height()) return 0;
-  return mask->Pixel(x, y);
-}
-
+// Mask pixels outside the mask's own size are no region. Masks come in
+// long runs of one colour, so a colour is looked up only where it changes.
 void TAnimEngine::BuildRegionMap() {
   RegionTop.fill(50000);
   RegionBottom.fill(0);
-  RegionIndex.assign(static_cast<size_t>(Width) * Height, -1);
+  RegionIndex.resize(static_cast<size_t>(Width) * Height);
+  const int maskW = Mask ? std::min(Mask->Width(), Width) : 0;
+  const int maskH = Mask ? std::min(Mask->Height(), Height) : 0;
   for (int y = 0; y < Height; ++y) {
     int16_t* row = RegionIndex.data() + static_cast<size_t>(y) * Width;
-    for (int x = 0; x < Width; ++x) {
-      const int c = ColorToIndex(MaskPixel(Mask, x, y));
-      if (c > 0) {
+    int x = 0;
+    unsigned seen = 0;  // bit c: colour index c occurs on this row
+    if (y < maskH) {
+      const uint32_t* m = Mask->Row(y);
+      uint32_t last = 0;
+      int c = ColorToIndex(last);
+      for (; x < maskW; ++x) {
+        if (m[x] != last) {
+          last = m[x];
+          c = ColorToIndex(last);
+        }
+        seen |= 1u << c;
+        row[x] = static_cast<int16_t>(c - 1);
+      }
+    }
+    std::fill(row + x, row + Width, int16_t{-1});
+    for (int c = 1; c <= 6; ++c)
+      if (seen & (1u << c)) {
         RegionTop[c - 1] = std::min(RegionTop[c - 1], y);
         RegionBottom[c - 1] = std::max(RegionBottom[c - 1], y);
       }
-      row[x] = static_cast<int16_t>(c - 1);
-    }
   }
 }
 
@@ -70,17 +82,25 @@ void TAnimEngine::BuildColumnOffsets() {
   }
 }
 
+// A reflecting layer mirrors the picture above its region's first row into
+// the region: row y takes row 2 top - y - 1 where that lies in the picture.
 void TAnimEngine::BuildReflection() {
-  std::array<int, 9> first;
-  first.fill(-1);
+  std::array<const uint32_t*, kLayers> from{};
   for (int y = 0; y < Height; ++y) {
+    bool any = false;
+    for (int i = 0; i < kLayers; ++i) {
+      from[i] = nullptr;
+      if (!(*WaveParams)[i].Reflection || y < RegionTop[i] || y > RegionBottom[i]) continue;
+      const int m = 2 * RegionTop[i] - y - 1;
+      if (m >= 0) from[i] = Background->Row(m);
+      any = any || from[i];
+    }
+    if (!any) continue;
+    const int16_t* region = RegionIndex.data() + static_cast<size_t>(y) * Width;
     uint32_t* out = ReflectionPicture.Row(y);
     for (int x = 0; x < Width; ++x) {
-      const int c = ColorToIndex(MaskPixel(Mask, x, y));
-      if (c == 0 || !(*WaveParams)[c - 1].Reflection) continue;
-      if (first[c] == -1) first[c] = y;
-      const int m = 2 * first[c] - y - 1;
-      if (m >= 0) out[x] = Background->Pixel(x, m);
+      const int r = region[x];
+      if (r >= 0 && from[r]) out[x] = from[r][x];
     }
   }
 }

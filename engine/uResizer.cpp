@@ -50,6 +50,20 @@ SceneSize FitScene(bool proportional, int w0, int h0, int width, int height) {
   return {nw, nh};
 }
 
+// One source row resampled across: per target column and channel,
+// (1-fx) p0 + fx p1 in 15 fractional bits, one plane per channel (blue,
+// green, red) of w entries each.
+static void BlendAcross(const uint32_t* in, const std::vector<Sample>& cols, uint32_t* out) {
+  const size_t w = cols.size();
+  for (size_t x = 0; x < w; ++x) {
+    const Sample& c = cols[x];
+    const uint32_t fx = static_cast<uint32_t>(c.Frac), gx = static_cast<uint32_t>(kOne) - fx;
+    const uint32_t p0 = in[c.Index], p1 = in[c.Next];
+    for (size_t k = 0; k < 3; ++k)
+      out[k * w + x] = ((p0 >> (8 * k)) & 0xFF) * gx + ((p1 >> (8 * k)) & 0xFF) * fx;
+  }
+}
+
 void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
   const int w0 = src.Width(), h0 = src.Height();
   if (w == w0 && h == h0) {
@@ -60,27 +74,38 @@ void ResampleBilinear(const Surface32& src, Surface32& dst, int w, int h) {
   if (!src.Empty()) {
     std::vector<Sample> cols(w);
     for (int x = 0; x < w; ++x) cols[x] = SampleAt(x, w, w0);
+    // Each source row is resampled across once and kept while target rows
+    // still fall between it and the next.
+    const size_t n = static_cast<size_t>(w);
+    std::vector<uint32_t> upper(3 * n), lower(3 * n);
+    int upperRow = -1, lowerRow = -1;
     for (int y = 0; y < h; ++y) {
       const Sample row = SampleAt(y, h, h0);
-      const uint32_t* top = src.Row(row.Index);
-      const uint32_t* bottom = src.Row(row.Next);
-      const int64_t fy = row.Frac, gy = kOne - fy;
-      uint32_t* o = out.Row(y);
-      for (int x = 0; x < w; ++x) {
-        const Sample& c = cols[x];
-        const int64_t fx = c.Frac, gx = kOne - fx;
-        const uint32_t p00 = top[c.Index], p10 = top[c.Next];
-        const uint32_t p01 = bottom[c.Index], p11 = bottom[c.Next];
-        uint32_t pixel = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-          // (1-fx)(1-fy) p00 + fx(1-fy) p10 + (1-fx)fy p01 + fx fy p11, in
-          // 30 fractional bits, rounded to the nearest level.
-          const int64_t upper = ((p00 >> shift) & 0xFF) * gx + ((p10 >> shift) & 0xFF) * fx;
-          const int64_t lower = ((p01 >> shift) & 0xFF) * gx + ((p11 >> shift) & 0xFF) * fx;
-          const int64_t sum = upper * gy + lower * fy;
-          pixel |= static_cast<uint32_t>((sum + (kOne * kOne / 2)) >> (2 * kFracBits)) << shift;
+      if (row.Index != upperRow) {
+        if (row.Index == lowerRow) {
+          upper.swap(lower);
+          lowerRow = -1;
+        } else {
+          BlendAcross(src.Row(row.Index), cols, upper.data());
         }
-        o[x] = pixel;
+        upperRow = row.Index;
+      }
+      if (row.Next != lowerRow) {
+        BlendAcross(src.Row(row.Next), cols, lower.data());
+        lowerRow = row.Next;
+      }
+      // (1-fy) upper + fy lower, in 30 fractional bits, rounded to the
+      // nearest level; all terms are unsigned and below 2^39.
+      const uint64_t fy = static_cast<uint64_t>(row.Frac), gy = kOne - fy;
+      const uint32_t *ub = upper.data(), *ug = ub + n, *ur = ug + n;
+      const uint32_t *lb = lower.data(), *lg = lb + n, *lr = lg + n;
+      constexpr uint64_t kHalf = uint64_t{1} << (2 * kFracBits - 1);
+      uint32_t* o = out.Row(y);
+      for (size_t x = 0; x < n; ++x) {
+        const uint64_t b = (ub[x] * gy + lb[x] * fy + kHalf) >> (2 * kFracBits);
+        const uint64_t g = (ug[x] * gy + lg[x] * fy + kHalf) >> (2 * kFracBits);
+        const uint64_t r = (ur[x] * gy + lr[x] * fy + kHalf) >> (2 * kFracBits);
+        o[x] = 0xFF000000u | static_cast<uint32_t>(b | (g << 8) | (r << 16));
       }
     }
   }

@@ -22,8 +22,8 @@ void CopyMirrored(const Surface32& src, Surface32& dst) {
 }
 
 template <typename Kernel>
-void Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
-  if (!object.Showing) return;
+Rect Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
+  if (!object.Showing) return Rect{};
   const bool flipped = object.Flipped;
   if (flipped && (object.FlipStale || object.FlipSurface.Width() != object.MainSurface.Width() ||
                   object.FlipSurface.Height() != object.MainSurface.Height())) {
@@ -31,17 +31,19 @@ void Draw(TAnimObject& object, Surface32& target, Kernel kernel) {
     object.FlipStale = false;
   }
   BlendRule rule;
-  if (!object.GetBlendRule(flipped, rule)) return;
+  if (!object.GetBlendRule(flipped, rule)) return Rect{};
   if (flipped) object.FlipSurface.MasterAlpha = rule.Master;
-  kernel(target, object.ScreenRect(), rule);
+  const Rect at = object.ScreenRect();
+  kernel(target, at, rule);
+  return at;
 }
 
 }  // namespace
 
-void DrawAnimObject(TAnimObject& object, Surface32& target) { Draw(object, target, StretchBlend); }
+Rect DrawAnimObject(TAnimObject& object, Surface32& target) { return Draw(object, target, StretchBlend); }
 
-void DrawAnimObjectReference(TAnimObject& object, Surface32& target) {
-  Draw(object, target, StretchBlendReference);
+Rect DrawAnimObjectReference(TAnimObject& object, Surface32& target) {
+  return Draw(object, target, StretchBlendReference);
 }
 
 }  // namespace qv

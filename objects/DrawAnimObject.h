@@ -11,9 +11,11 @@
 
 namespace qv {
 
-void DrawAnimObject(TAnimObject& object, Surface32& target);
+// Gives the screen rectangle drawn into (unclipped), empty when nothing was
+// drawn.
+Rect DrawAnimObject(TAnimObject& object, Surface32& target);
 
 // The reference form of the same draw (plain per-pixel kernel), for tests.
-void DrawAnimObjectReference(TAnimObject& object, Surface32& target);
+Rect DrawAnimObjectReference(TAnimObject& object, Surface32& target);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // another program owns (X11 id, for previews and XScreenSaver). Frames are
 // copied unscaled at an offset; everything outside them stays black.
 #include <string>
+#include <vector>
 
 #include "platform/Surface32.h"
 
@@ -25,6 +26,14 @@ class SaverScreen {
   // Copies `frame` with its top-left at (x, y), clipped; the rest of the
   // client area stays black.
   virtual void Present(const Surface32& frame, int x, int y) = 0;
+  // The same, when the caller knows that `frame` differs from the frame it
+  // presented last, at the same place, only inside `changed` (rectangles
+  // of the frame). A screen that has been redrawn since, or that cannot
+  // update parts, presents the whole frame.
+  virtual void PresentChanges(const Surface32& frame, int x, int y, const std::vector<Rect>& changed) {
+    (void)changed;
+    Present(frame, x, y);
+  }
   // Reads back what the client area shows (for checks); false when the
   // platform cannot.
   virtual bool Capture(Surface32& out) = 0;

@@ -54,6 +54,13 @@ class Surface32 {
 
   // Full copy: size, pixels and draw settings.
   void Assign(const Surface32& other) { *this = other; }
+  // Size and pixels of `src` in one pass, without filling first; the draw
+  // settings stay as they are.
+  void CopyPixels(const Surface32& src) {
+    width_ = src.width_;
+    height_ = src.height_;
+    pixels_ = src.pixels_;
+  }
 
   // Opaque copy of src's rectangle `from` so that its top-left lands at
   // (dx, dy); everything outside either surface is clipped.

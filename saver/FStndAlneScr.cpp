@@ -165,20 +165,31 @@ void TfmStndAlneScr::RenderFrame() {
   static const Surface32 kNothing;
   const Surface32& frame = engine_ ? engine_->GetFrame() : kNothing;
   if (scaleToWindow_) {
+    shownSerial_ = 0;
     StretchFrame(frame, windowSurface_);
     if (options_.Windowed) {
       screen_->Present(windowSurface_, 0, 0);
       return;
     }
-    const TScreenOffset at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), windowSurface_.Width(),
-                                            windowSurface_.Height(), settings_.Stretch,
-                                            settings_.Proportional);
+    const TScreenOffset at =
+        FullScreenFrameOffset(screen_->Width(), screen_->Height(), windowSurface_.Width(),
+                              windowSurface_.Height(), settings_.Stretch, settings_.Proportional);
     screen_->Present(windowSurface_, at.X, at.Y);
     return;
   }
-  const TScreenOffset at = FullScreenFrameOffset(screen_->Width(), screen_->Height(), frame.Width(),
-                                          frame.Height(), settings_.Stretch, settings_.Proportional);
-  screen_->Present(frame, at.X, at.Y);
+  const TScreenOffset at =
+      FullScreenFrameOffset(screen_->Width(), screen_->Height(), frame.Width(), frame.Height(),
+                            settings_.Stretch, settings_.Proportional);
+  // The screen shows the engine's frame before this one at the same place:
+  // only what changed goes.
+  const uint64_t serial = engine_ ? engine_->FrameSerial() : 0;
+  if (engine_ && shownSerial_ != 0 && serial == shownSerial_ + 1 && at == shownAt_ &&
+      !engine_->FrameChangedWhole())
+    screen_->PresentChanges(frame, at.X, at.Y, engine_->FrameChanges());
+  else
+    screen_->Present(frame, at.X, at.Y);
+  shownSerial_ = serial;
+  shownAt_ = at;
 }
 
 void TfmStndAlneScr::FormMouseMove(int x, int y) {

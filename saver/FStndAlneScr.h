@@ -11,9 +11,11 @@
 #include <string>
 
 #include "config/uSettings.h"
+#include "engine/ShowSetup.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
 #include "platform/Surface32.h"
+#include "saver/uFrameRules.h"
 #include "saver/uInputGate.h"
 #include "saver/uSession.h"
 #include "saver/uSoundGuard.h"
@@ -113,6 +115,9 @@ class TfmStndAlneScr {
   Surface32 windowSurface_;  // windowed, or a host window resized after start
   bool scaleToWindow_ = false;
   int sceneTargetW_ = 0, sceneTargetH_ = 0;  // client size the scene was made for
+  // The engine frame the screen shows unscaled (its serial; 0: none) and where.
+  uint64_t shownSerial_ = 0;
+  TScreenOffset shownAt_;
   Clock& clock_;
   RandomSource random_;
   uint32_t lastFrameTick_ = 0;

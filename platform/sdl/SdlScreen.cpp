@@ -148,6 +148,30 @@ bool SdlScreen::PollEvent(ScreenEvent& event) {
   return false;
 }
 
+void SdlScreen::CopyArea(SDL_Surface* s, const Surface32& frame, Rect from, int toX, int toY) {
+  const Uint32 fmt = s->format->format;
+  auto* base = static_cast<uint8_t*>(s->pixels);
+  const int w = from.Width(), h = from.Height();
+  if (fmt == SDL_PIXELFORMAT_RGB888) {
+    // Same layout as ours, the fourth byte unused.
+    for (int row = 0; row < h; ++row)
+      std::memcpy(base + static_cast<size_t>(toY + row) * s->pitch + static_cast<size_t>(toX) * 4,
+                  frame.Row(from.Top + row) + from.Left, static_cast<size_t>(w) * 4);
+  } else if (fmt == SDL_PIXELFORMAT_ARGB8888) {
+    // Same layout as ours; the fourth byte is made opaque.
+    for (int row = 0; row < h; ++row) {
+      const uint32_t* src = frame.Row(from.Top + row) + from.Left;
+      auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(toY + row) * s->pitch) + toX;
+      for (int i = 0; i < w; ++i) dst[i] = src[i] | 0xFF000000u;
+    }
+  } else {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.Row(from.Top) + from.Left,
+                      frame.Width() * 4, fmt,
+                      base + static_cast<size_t>(toY) * s->pitch + static_cast<size_t>(toX) * s->format->BytesPerPixel,
+                      s->pitch);
+  }
+}
+
 void SdlScreen::Present(const Surface32& frame, int x, int y) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
@@ -164,32 +188,31 @@ void SdlScreen::Present(const Surface32& frame, int x, int y) {
   SDL_Rect to{from.Left + x, from.Top + y, from.Width(), from.Height()};
   if (!from.Empty()) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const Uint32 fmt = s->format->format;
-    auto* base = static_cast<uint8_t*>(s->pixels);
-    if (fmt == SDL_PIXELFORMAT_RGB888) {
-      // Same layout as ours, the fourth byte unused.
-      for (int row = 0; row < to.h; ++row)
-        std::memcpy(base + static_cast<size_t>(to.y + row) * s->pitch + static_cast<size_t>(to.x) * 4,
-                    frame.Row(from.Top + row) + from.Left, static_cast<size_t>(to.w) * 4);
-    } else if (fmt == SDL_PIXELFORMAT_ARGB8888) {
-      // Same layout as ours; the fourth byte is made opaque.
-      for (int row = 0; row < to.h; ++row) {
-        const uint32_t* src = frame.Row(from.Top + row) + from.Left;
-        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(to.y + row) * s->pitch) + to.x;
-        for (int i = 0; i < to.w; ++i) dst[i] = src[i] | 0xFF000000u;
-      }
-    } else {
-      SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_ARGB8888, frame.Row(from.Top) + from.Left,
-                        frame.Width() * 4, fmt,
-                        base + static_cast<size_t>(to.y) * s->pitch + static_cast<size_t>(to.x) * s->format->BytesPerPixel,
-                        s->pitch);
-    }
+    CopyArea(s, frame, from, to.x, to.y);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   }
   if (clear || from.Empty())
     SDL_UpdateWindowSurface(window_);
   else
     SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+}
+
+void SdlScreen::PresentChanges(const Surface32& frame, int x, int y, const std::vector<Rect>& changed) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s || s != lastSurface_ || needClear_) return Present(frame, x, y);
+  const Rect shown = ClipRect(Rect{-x, -y, s->w - x, s->h - y}, frame.Width(), frame.Height());
+  updates_.clear();
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  for (const Rect& r : changed) {
+    const Rect from = ClipRect(Rect{std::max(r.Left, shown.Left), std::max(r.Top, shown.Top),
+                                    std::min(r.Right, shown.Right), std::min(r.Bottom, shown.Bottom)},
+                               frame.Width(), frame.Height());
+    if (from.Empty()) continue;
+    CopyArea(s, frame, from, from.Left + x, from.Top + y);
+    updates_.push_back(SDL_Rect{from.Left + x, from.Top + y, from.Width(), from.Height()});
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (!updates_.empty()) SDL_UpdateWindowSurfaceRects(window_, updates_.data(), int(updates_.size()));
 }
 
 bool SdlScreen::Capture(Surface32& out) {

@@ -4,11 +4,13 @@
 // an ordinary resizable window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/SaverScreen.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace qv {
 
@@ -36,14 +38,19 @@ class SdlScreen final : public SaverScreen {
   int Height() const override;
   bool PollEvent(ScreenEvent& event) override;
   void Present(const Surface32& frame, int x, int y) override;
+  void PresentChanges(const Surface32& frame, int x, int y, const std::vector<Rect>& changed) override;
   bool Capture(Surface32& out) override;
 
  private:
   SdlScreen() = default;
+  // Copies the frame's rectangle `from` to `to` on the locked surface.
+  static void CopyArea(SDL_Surface* s, const Surface32& frame, Rect from, int toX, int toY);
+
   SDL_Window* window_ = nullptr;
   SDL_Surface* lastSurface_ = nullptr;
   bool fullScreen_ = false;
   bool needClear_ = true;
+  std::vector<SDL_Rect> updates_;  // PresentChanges' window areas; kept to spare allocations
 };
 
 }  // namespace qv

@@ -219,3 +219,35 @@ TEST(Rain, SameSeedSameFrames) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Every pixel a drop paints lies inside DropBounds, at any slant, length
+// and class; the frame loop repaints only there.
+TEST_F(RainFixture, DropBoundsHoldEveryPaintedPixel) {
+  const int32_t angles[] = {90, 45, 135, 10, 170, 0, 180, 300};
+  const int32_t lengths[] = {1, 4};
+  for (int32_t angle : angles)
+    for (int32_t length : lengths)
+      for (int32_t size = 2; size <= 4; ++size) {
+        SCOPED_TRACE(testing::Message() << angle << " " << length << " " << size);
+        rain.Angle = angle;
+        rain.DropLength = 30;
+        surface.Fill(0);
+        Place({TDrop{100.4, 30.6, size, length}});
+        rain.DrawDrops();
+        const Rect b = rain.DropBounds(rain.Drops[0]);
+        int painted = 0;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 200; ++x)
+            if (surface.Pixel(x, y) != 0) {
+              ++painted;
+              EXPECT_TRUE(x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom) << x << "," << y;
+            }
+        EXPECT_GT(painted, 0);
+      }
+}
+
+}  // namespace
+}  // namespace qv

@@ -317,3 +317,36 @@ TEST(Snow, SameSeedSameFrames) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Whatever the size, every pixel a flake paints lies inside FlakeBounds
+// (the frame loop repaints only there), and the bounds stay close around it.
+TEST_F(SnowFixture, FlakeBoundsHoldEveryPaintedPixel) {
+  const int32_t sizes[] = {-3, 0, 1, 2, 3, 4, 5, 6, 9, 16, 33, 64};
+  for (int32_t size : sizes) {
+    SCOPED_TRACE(size);
+    snow.MaxSize = std::max(size, 1);
+    surface.Fill(kBlack);
+    const int64_t x = 100, y = 50;
+    snow.DrawFlake(x, y, size);
+    const Rect b = TSnow::FlakeBounds(x, y, size);
+    int left = 200, right = -1;
+    for (int py = 0; py < 100; ++py)
+      for (int px = 0; px < 200; ++px) {
+        if (surface.Pixel(px, py) == kBlack) continue;
+        EXPECT_TRUE(px >= b.Left && px < b.Right && py >= b.Top && py < b.Bottom) << px << "," << py;
+        left = std::min(left, px);
+        right = std::max(right, px);
+      }
+    ASSERT_GE(right, left);
+    EXPECT_LE(b.Width(), right - left + 1 + 3);
+  }
+  // Far-off centres give rectangles that stay off the surface.
+  const Rect far = TSnow::FlakeBounds(int64_t{1} << 52, -(int64_t{1} << 52), 8);
+  EXPECT_TRUE(ClipRect(far, 200, 100).Empty());
+}
+
+}  // namespace
+}  // namespace qv

@@ -26,6 +26,8 @@ struct TAnimEngineTestAccess {
   static double Amp(const E& e, int i) { return e.Amp[i]; }
   static double Freq(const E& e, int i) { return e.Freq[i]; }
   static bool WeatherOn(const E& e) { return e.WeatherOn; }
+  // Recompose the whole frame every time instead of only what changed.
+  static void ComposeWhole(E& e, bool on) { e.composeWhole_ = on; }
 };
 
 namespace test {

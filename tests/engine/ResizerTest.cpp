@@ -2,6 +2,7 @@
 // fixed-point bilinear background and the nearest-neighbour mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "EngineTestSupport.h"
@@ -120,6 +121,39 @@ TEST(ResizerTest, BilinearUsesFifteenBitPositions) {
   // Spot values worked by hand: (1, 0) is a quarter of the way to 0xFF4010.
   EXPECT_EQ(out.Pixel(1, 0), 0xFF401004u);
   EXPECT_EQ(out.Pixel(2, 0), 0xFF802008u);
+}
+
+// Every pixel of a scaled picture, up, down and each way in one direction,
+// against the weighted mean of its four source pixels worked out per pixel.
+TEST(ResizerTest, BilinearMatchesThePerPixelSumAtEverySize) {
+  Surface32 src;
+  PatternBackground(src, 37, 23);
+  const struct {
+    int w, h;
+  } sizes[] = {{150, 91}, {12, 7}, {80, 11}, {9, 60}, {37, 70}, {100, 23}, {1, 1}, {38, 24}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+    Surface32 out;
+    ResampleBilinear(src, out, size.w, size.h);
+    ASSERT_EQ(out.Width(), size.w);
+    ASSERT_EQ(out.Height(), size.h);
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x) {
+        const int64_t px = int64_t(x) * (src.Width() - 1) * 32768 / size.w;
+        const int64_t py = int64_t(y) * (src.Height() - 1) * 32768 / size.h;
+        const int x0 = int(px >> 15), y0 = int(py >> 15);
+        const int x1 = std::min(x0 + 1, src.Width() - 1), y1 = std::min(y0 + 1, src.Height() - 1);
+        const int64_t fx = px & 32767, fy = py & 32767, gx = 32768 - fx, gy = 32768 - fy;
+        uint32_t want = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          auto c = [&](int sx, int sy) { return int64_t((src.Pixel(sx, sy) >> shift) & 0xFF); };
+          const int64_t sum = c(x0, y0) * gx * gy + c(x1, y0) * fx * gy + c(x0, y1) * gx * fy +
+                              c(x1, y1) * fx * fy;
+          want |= uint32_t((sum + (int64_t(1) << 29)) >> 30) << shift;
+        }
+        ASSERT_EQ(out.Pixel(x, y), want) << x << "," << y;
+      }
+  }
 }
 
 TEST(ResizerTest, SameSizeIsCopiedUnchangedAndThinSourcesWork) {

@@ -35,7 +35,9 @@ TEST(Utf8, StrictAndLenientDecoders) {
     const Utf8Char lenient = DecodeUtf8Lenient(c.Bytes);
     EXPECT_EQ(strict.Length, c.Strict) << testing::PrintToString(c.Bytes);
     EXPECT_EQ(lenient.Length, c.Lenient) << testing::PrintToString(c.Bytes);
-    if (c.Strict) EXPECT_EQ(strict.CodePoint, c.CodePoint) << testing::PrintToString(c.Bytes);
+    if (c.Strict) {
+      EXPECT_EQ(strict.CodePoint, c.CodePoint) << testing::PrintToString(c.Bytes);
+    }
     EXPECT_EQ(IsValidUtf8(c.Bytes), c.Strict == c.Bytes.size()) << testing::PrintToString(c.Bytes);
   }
 }

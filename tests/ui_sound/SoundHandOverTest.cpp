@@ -3,7 +3,6 @@
 // holds the sound; the new one is silent until the old one ends, then takes
 // the sound over within a second or two. Skipped without an X display.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +17,9 @@
 #include "saver/uSoundGuard.h"
 #include "support/TempDir.h"
 #include "support/SaverScene.h"
+
+// Last: Xlib defines names such as Bool that the project headers use.
+#include <X11/Xlib.h>
 
 namespace qv {
 namespace {
