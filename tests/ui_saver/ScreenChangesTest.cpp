@@ -24,7 +24,8 @@ void Paint(Surface32& s, Rect r, uint32_t seed) {
   r = ClipRect(r, s.Width(), s.Height());
   for (int y = r.Top; y < r.Bottom; ++y) {
     uint32_t* row = s.Row(y);
-    for (int x = r.Left; x < r.Right; ++x) row[x] = 0xFF000000u | ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed) & 0xFFFFFF;
+    for (int x = r.Left; x < r.Right; ++x)
+      row[x] = 0xFF000000u | (((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed) & 0xFFFFFF);
   }
 }
 
