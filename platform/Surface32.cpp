@@ -40,8 +40,15 @@ void Surface32::FillRect(Rect r, uint32_t value) {
 }
 
 void Surface32::CopyRect(const Surface32& src, Rect from, int dx, int dy) {
-  from = ClipRect(from, src.Width(), src.Height());
   // Shift the destination with the clipped source, then clip against us.
+  const Rect inside = ClipRect(from, src.Width(), src.Height());
+  if (inside.Empty()) return;
+  const int64_t x = int64_t{dx} + inside.Left - from.Left;
+  const int64_t y = int64_t{dy} + inside.Top - from.Top;
+  if (x >= width_ || y >= height_ || x + inside.Width() <= 0 || y + inside.Height() <= 0) return;
+  from = inside;
+  dx = static_cast<int>(x);
+  dy = static_cast<int>(y);
   Rect to{dx, dy, dx + from.Width(), dy + from.Height()};
   Rect clipped = ClipRect(to, width_, height_);
   if (clipped.Empty() || from.Empty()) return;
