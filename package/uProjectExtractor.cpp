@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/ByteReader.h"
@@ -81,13 +82,20 @@ std::vector<uint8_t> ReadProgramFile(const std::string& fileName) {
 }
 
 bool LocateResources(std::span<const uint8_t> file, int64_t& dataOffset, int32_t& count) {
+  const uint8_t* p = file.data();
+  const uint8_t* const end = p + file.size();
+  const auto first = static_cast<uint8_t>(ResourceMarker[0] + 1);
   int k = 1;  // position in the marker of the next byte to match, 1-based
-  for (size_t i = 0; i < file.size(); ++i) {
-    k = NextMarkerPosition(k, file[i]);
+  while (p < end) {
+    // Between matches only the marker's first byte can start one.
+    if (k == 1) {
+      p = static_cast<const uint8_t*>(std::memchr(p, first, static_cast<size_t>(end - p)));
+      if (!p) return false;
+    }
+    k = NextMarkerPosition(k, *p++);
     if (k > kResourceMarkerLength) {
-      const size_t end = i + 1;
-      dataOffset = static_cast<int64_t>(end);
-      count = file.size() - end >= 4 ? GetLEInt32(file.data() + end) : 0;
+      dataOffset = p - file.data();
+      count = end - p >= 4 ? GetLEInt32(p) : 0;
       return true;
     }
   }
