@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <SDL_syswm.h>
+#else
 #include "platform/sdl/XHostScreen.h"
+#endif
 
 namespace qv {
 
@@ -16,7 +20,12 @@ static bool DriverChosen() {
 }
 
 bool SdlScreen::DisplayUsable(std::string& error) {
+#ifdef _WIN32
+  (void)error;
+  return true;  // Windows always has its desktop
+#else
   return DriverChosen() || XHostScreen::DisplayReachable(error);
+#endif
 }
 
 std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string& title,
@@ -31,6 +40,10 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
   // X11 only, unless the environment names a driver on purpose (tests use
   // the dummy one): SDL would otherwise fall back to an off-screen driver
   // and run a show nobody sees and no input can end.
+#ifdef _WIN32
+  // Full screen stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#else
   if (!DriverChosen()) {
     int screens = 1;
     if (!XHostScreen::DisplayReachable(error, &screens)) return nullptr;
@@ -41,6 +54,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
     // plain Xlib path lists the default screen alone.
     if (screens > 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -100,6 +114,16 @@ void SdlScreen::SetStayOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? S
 void SdlScreen::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlScreen::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+uint64_t SdlScreen::NativeWindow() const {
+#ifdef _WIN32
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
+    return reinterpret_cast<uintptr_t>(info.info.win.window);
+#endif
+  return 0;
+}
 
 int SdlScreen::Width() const {
   int w = 0, h = 0;
