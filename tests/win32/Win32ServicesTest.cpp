@@ -1,0 +1,190 @@
+// The Windows forms of the system services, on Windows (or Wine) itself.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <aclapi.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/InstanceLock.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/SafeCreate.h"
+#include "platform/ScreenSaverSystem.h"
+#include "platform/SystemFolders.h"
+#include "platform/win32/WinText.h"
+#include "support/TempDir.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string UniqueName(const char* base) {
+  return std::string(base) + "." + std::to_string(GetCurrentProcessId());
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesW(WidenPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(Win32InstanceLock, TheNamedSemaphoreAdmitsOneHolder) {
+  const std::string name = UniqueName("QVStndAlneScreenSaverSemaphore");
+  InstanceLock first, second;
+  EXPECT_EQ(first.Acquire("", name), InstanceLock::Result::Acquired);
+  EXPECT_TRUE(first.Held());
+  EXPECT_EQ(second.Acquire("", name), InstanceLock::Result::Busy);
+  EXPECT_EQ(second.Acquire("", name, 60), InstanceLock::Result::Busy);
+  first.Release();
+  EXPECT_FALSE(first.Held());
+  // Gone with its last handle: the next one takes it.
+  EXPECT_EQ(second.Acquire("", name), InstanceLock::Result::Acquired);
+  // A backslash would name a kernel namespace, not a semaphore of ours.
+  EXPECT_EQ(first.Acquire("", "Global\\x"), InstanceLock::Result::NoGuard);
+}
+
+TEST(Win32InstanceLock, TheGuardIsTheDesignsSemaphoreWithCountZero) {
+  const std::string name = UniqueName("QVStndAlneScreenSaverSemaphore.count");
+  InstanceLock guard;
+  ASSERT_EQ(guard.Acquire("", name), InstanceLock::Result::Acquired);
+  HANDLE h = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, name.c_str());
+  ASSERT_NE(h, nullptr);
+  LONG previous = -1;
+  // Maximum 1: one release fits, a second does not.
+  EXPECT_TRUE(ReleaseSemaphore(h, 1, &previous));
+  EXPECT_EQ(previous, 0);
+  EXPECT_FALSE(ReleaseSemaphore(h, 1, &previous));
+  CloseHandle(h);
+}
+
+TEST(Win32RuntimeFolder, IsTheTemporaryFolderWithForwardSlashes) {
+  const std::string dir = PrivateRuntimeFolder();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_EQ(dir.find('\\'), std::string::npos);
+  wchar_t buf[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  EXPECT_EQ(dir, NarrowPath(std::wstring_view(buf, n)));
+  EXPECT_EQ(PrivateRuntimeFolder(nullptr, "C:\\x\\y", CurrentUser()), "C:/x/y/");
+  EXPECT_EQ(PrivateRuntimeFolder(nullptr, "C:\\x\\y", CurrentUser() + 1), "");
+}
+
+TEST(Win32RuntimeFolder, SessionFoldersAreTheAccountsAlone) {
+  TempDir dir;
+  const std::string mine = dir / "Ocean Waves.scr";
+  ASSERT_TRUE(EnsurePrivateFolder(mine, CurrentUser()));
+  EXPECT_TRUE(IsPrivateFolder(mine, CurrentUser()));
+  EXPECT_TRUE(EnsurePrivateFolder(mine, CurrentUser()));  // reused
+  EXPECT_FALSE(IsPrivateFolder(mine, CurrentUser() + 1));
+  EXPECT_FALSE(EnsurePrivateFolder(dir / "other", CurrentUser() + 1));
+  EXPECT_FALSE(Exists(dir / "other"));
+
+  // A file of that name, or a missing one, is no folder.
+  test::WriteFile(dir / "plain", "x");
+  EXPECT_FALSE(IsPrivateFolder(dir / "plain", CurrentUser()));
+  EXPECT_FALSE(EnsurePrivateFolder(dir / "plain", CurrentUser()));
+  EXPECT_FALSE(IsPrivateFolder(dir / "missing", CurrentUser()));
+}
+
+TEST(Win32RuntimeFolder, AFolderOthersMayWriteToIsRefused) {
+  TempDir dir;
+  const std::string open = dir / "open";
+  ASSERT_TRUE(EnsurePrivateFolder(open, CurrentUser()));
+  // Let everyone write, as a folder planted for us might.
+  EXPLICIT_ACCESSW everyone{};
+  BuildExplicitAccessWithNameW(&everyone, const_cast<wchar_t*>(L"EVERYONE"), GENERIC_ALL, SET_ACCESS,
+                               NO_INHERITANCE);
+  PACL acl = nullptr;
+  ASSERT_EQ(SetEntriesInAclW(1, &everyone, nullptr, &acl), DWORD{ERROR_SUCCESS});
+  std::wstring wide = WidenPath(open);
+  const DWORD rc = SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                         nullptr, nullptr, acl, nullptr);
+  LocalFree(acl);
+  ASSERT_EQ(rc, DWORD{ERROR_SUCCESS});
+  EXPECT_FALSE(IsPrivateFolder(open, CurrentUser()));
+  EXPECT_FALSE(EnsurePrivateFolder(open, CurrentUser()));
+}
+
+TEST(Win32RuntimeFolder, LeftoversGoFilesOnly) {
+  TempDir dir;
+  const std::string session = dir / "s";
+  ASSERT_TRUE(EnsurePrivateFolder(session, CurrentUser()));
+  test::WriteFile(session + "/obj0.png", "p");
+  test::WriteFile(session + "/QVHeader.dat", "h");
+  ASSERT_TRUE(CreateDirectoryW(WidenPath(session + "/inner").c_str(), nullptr));
+  test::WriteFile(session + "/inner/keep", "k");
+  RemoveFilesIn(session);
+  EXPECT_FALSE(Exists(session + "/obj0.png"));
+  EXPECT_FALSE(Exists(session + "/QVHeader.dat"));
+  EXPECT_TRUE(Exists(session + "/inner/keep"));
+  EXPECT_FALSE(RemoveEmptyFolder(session));  // "inner" is still there
+  RemoveFilesIn(session + "/inner");
+  EXPECT_TRUE(RemoveEmptyFolder(session + "/inner"));
+  EXPECT_TRUE(RemoveEmptyFolder(session));
+  EXPECT_FALSE(Exists(session));
+}
+
+TEST(Win32SafeCreate, WritesPlainFilesAndNothingThroughALink) {
+  TempDir dir;
+  std::FILE* f = CreateWithoutFollowing(dir / "sound0.wav");
+  ASSERT_NE(f, nullptr);
+  std::fputs("RIFF", f);
+  std::fclose(f);
+  EXPECT_EQ(test::ReadFile(dir / "sound0.wav"), "RIFF");
+  // A folder in the file's place is not written.
+  ASSERT_TRUE(CreateDirectoryW(WidenPath(dir / "obj0.png").c_str(), nullptr));
+  EXPECT_EQ(CreateWithoutFollowing(dir / "obj0.png"), nullptr);
+
+  test::WriteFile(dir / "victim", "keep");
+  if (!CreateSymbolicLinkW(WidenPath(dir / "link").c_str(), WidenPath(dir / "victim").c_str(), 0))
+    GTEST_SKIP() << "no symbolic links here";
+  // Wine makes a Unix link, which its file calls see as the file itself.
+  if (!(GetFileAttributesW(WidenPath(dir / "link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "links are not reparse points here";
+  EXPECT_EQ(CreateWithoutFollowing(dir / "link"), nullptr);
+  EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
+}
+
+TEST(Win32SystemFolders, TheRunningProgramAndProgramFiles) {
+  const std::string self = RunningProgramFile();
+  ASSERT_GT(self.size(), 4u);
+  EXPECT_EQ(self.find('\\'), std::string::npos);
+  EXPECT_EQ(_stricmp(self.substr(self.size() - 4).c_str(), ".exe"), 0);
+  EXPECT_TRUE(Exists(self));
+  // The registry's value is there on every system (Wine's too): no box.
+  const std::string programFiles = ProgramFilesFolder();
+  ASSERT_FALSE(programFiles.empty());
+  EXPECT_EQ(programFiles.back(), '/');
+  EXPECT_EQ(programFiles.find('\\'), std::string::npos);
+  EXPECT_TRUE(Exists(programFiles));
+}
+
+TEST(Win32Clock, TicksAreTheSystemTickCount) {
+  const uint32_t before = GetTickCount();
+  const uint32_t t = SystemClock::Instance().Ticks();
+  const uint32_t after = GetTickCount();
+  EXPECT_LE(t - before, after - before);
+}
+
+TEST(Win32ScreenSaver, NtSystemsSkipThe9xSteps) {
+  EXPECT_FALSE(IsWin9xFamily());
+  EXPECT_TRUE(VerifyScreenSaverPassword(0));
+  SetScreenSaverRunning(true);  // nothing to tell an NT system
+  BOOL running = TRUE;
+  if (SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0)) {
+    EXPECT_FALSE(running);
+  }
+  // The password-change service is looked up without being shown.
+  PasswordChangeService service;
+  (void)service.Available();
+}
+
+TEST(Win32Text, PathsRoundTripAndBackslashesTurn) {
+  EXPECT_EQ(NarrowPath(L"C:\\Temp\\Ocean Waves.scr\\"), "C:/Temp/Ocean Waves.scr/");
+  EXPECT_EQ(WidenPath("C:/Temp/x.wav"), L"C:/Temp/x.wav");
+  EXPECT_EQ(NarrowPath(L""), "");
+}
+
+}  // namespace
+}  // namespace qv
