@@ -10,9 +10,11 @@ namespace qv {
 
 std::FILE* CreateWithoutFollowing(const std::string& path) {
   const std::wstring wide = WidenPath(path);
+  // Only a plain file or nothing at all: anything that cannot be looked at
+  // (a dangling link among others) is left alone too.
   const DWORD attrs = GetFileAttributesW(wide.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES &&
-      (attrs & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+  if (attrs == INVALID_FILE_ATTRIBUTES ? GetLastError() != ERROR_FILE_NOT_FOUND
+                                       : (attrs & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
     return nullptr;
   // Opening the reparse point itself, should one appear after the check,
   // keeps the write away from whatever it points to.

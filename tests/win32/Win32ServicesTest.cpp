@@ -12,6 +12,7 @@
 #include "platform/SafeCreate.h"
 #include "platform/ScreenSaverSystem.h"
 #include "platform/SystemFolders.h"
+#include "platform/win32/WinHostScreen.h"
 #include "platform/win32/WinText.h"
 #include "support/TempDir.h"
 
@@ -137,11 +138,10 @@ TEST(Win32SafeCreate, WritesPlainFilesAndNothingThroughALink) {
   EXPECT_EQ(CreateWithoutFollowing(dir / "obj0.png"), nullptr);
 
   test::WriteFile(dir / "victim", "keep");
-  if (!CreateSymbolicLinkW(WidenPath(dir / "link").c_str(), WidenPath(dir / "victim").c_str(), 0))
+  // Linking needs a privilege on Windows; Wine reports success and makes none.
+  if (!CreateSymbolicLinkW(WidenPath(dir / "link").c_str(), WidenPath(dir / "victim").c_str(), 0) ||
+      !Exists(dir / "link"))
     GTEST_SKIP() << "no symbolic links here";
-  // Wine makes a Unix link, which its file calls see as the file itself.
-  if (!(GetFileAttributesW(WidenPath(dir / "link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-    GTEST_SKIP() << "links are not reparse points here";
   EXPECT_EQ(CreateWithoutFollowing(dir / "link"), nullptr);
   EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
 }
@@ -178,6 +178,45 @@ TEST(Win32ScreenSaver, NtSystemsSkipThe9xSteps) {
   // The password-change service is looked up without being shown.
   PasswordChangeService service;
   (void)service.Available();
+}
+
+// The preview's side: a window given by handle, waited for until shown,
+// measured and drawn into (here one of this process's own, which every
+// system lets us read back).
+TEST(Win32HostScreen, WaitsForTheWindowAndDrawsIntoIt) {
+  HWND win = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 20, 10, 96, 64, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(win, nullptr);
+  const auto id = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(win));
+  std::string error;
+  auto host = WinHostScreen::Open(id, error);
+  ASSERT_NE(host, nullptr) << error;
+  EXPECT_FALSE(host->WaitViewable(100));  // still hidden
+  ShowWindow(win, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(host->WaitViewable(1000));
+  EXPECT_EQ(host->Width(), 96);
+  EXPECT_EQ(host->Height(), 64);
+
+  Surface32 frame(96, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x)
+      frame.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 3) << 8 | 0x40u);
+  host->Present(frame, 0, 0);
+  Surface32 shown;
+  ASSERT_TRUE(host->Capture(shown));
+  ASSERT_EQ(shown.Width(), 96);
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) differing += shown.Pixel(x, y) != frame.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+
+  ScreenEvent e;
+  EXPECT_FALSE(host->PollEvent(e));
+  DestroyWindow(win);
+  ASSERT_TRUE(host->PollEvent(e));
+  EXPECT_EQ(e.Type, ScreenEvent::Close);
+  EXPECT_FALSE(WinHostScreen::WindowExists(id));
+  EXPECT_EQ(WinHostScreen::Open(id, error), nullptr);
 }
 
 TEST(Win32Text, PathsRoundTripAndBackslashesTurn) {
