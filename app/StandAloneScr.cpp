@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/Preview.h"
+#ifndef QV_NO_DIALOG
 #include "config/FConfig.h"
+#endif
 #include "config/uSettings.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
@@ -159,6 +161,9 @@ static int Start(const std::vector<std::string>& args, std::string program) {
       break;
     }
     case TStartMode::Config: {
+#ifdef QV_NO_DIALOG
+      status = Fail("this build has no configuration dialog");
+#else
       TConfigFormOptions options;
       options.Dialog.ProgramFile = program;
       options.Dialog.RuntimeFolder = runtime;
@@ -168,6 +173,7 @@ static int Start(const std::vector<std::string>& args, std::string program) {
         options.TransientFor = *id;
       TfmCOnfig form(std::move(options));
       status = form.Run();
+#endif
       break;
     }
     default:
