@@ -230,7 +230,8 @@ done
 
 # Every library here is static, so each .pc's private libraries and
 # requirements are public ones. Console programs link SDL too: no -mwindows,
-# and main() stays main() (no SDL2main).
+# and main() stays main() (no SDL2main). The prefix may move: paths are
+# relative to the .pc file.
 for f in "$prefix"/lib/pkgconfig/*.pc; do
   awk '/^Libs.private:/ { lp = lp " " substr($0, 14); next }
        /^Requires.private:/ { rp = rp " " substr($0, 18); next }
@@ -242,7 +243,8 @@ for f in "$prefix"/lib/pkgconfig/*.pc; do
                print l }
              if (rp != "") print "Requires:" rp }' "$f" |
     sed -e '/^Libs:/s/ -mwindows//g' -e '/^Libs:/s/ -lSDL2main//g' \
-        -e '/^Cflags:/s/ -Dmain=SDL_main//g' > "$f.new"
+        -e '/^Cflags:/s/ -Dmain=SDL_main//g' -e "s|$prefix|\${prefix}|g" \
+        -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' > "$f.new"
   mv "$f.new" "$f"
 done
 rm -rf "$prefix/share/doc" "$prefix/share/man"
