@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything from scratch and runs
 # the whole test suite: the normal build, then the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer, and last the
+# Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,3 +19,9 @@ cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 xvfb-run -a ctest --output-on-failure -j "$jobs")
 
 bash scripts/run-tsan.sh
+
+# The Windows build (cross-compiled; its libraries come from a cache outside
+# the clone once built) and its unit tests under wine64.
+start=$SECONDS
+bash scripts/build-windows.sh --test
+echo "Windows build and tests: $((SECONDS - start)) s"
