@@ -14,10 +14,12 @@
 
 namespace qv {
 
+#ifndef _WIN32
 static bool DriverChosen() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   return chosen && *chosen;
 }
+#endif
 
 bool SdlScreen::DisplayUsable(std::string& error) {
 #ifdef _WIN32
@@ -109,7 +111,16 @@ void SdlScreen::Place(int left, int top, int width, int height) {
   needClear_ = true;
 }
 
-void SdlScreen::SetStayOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE); }
+void SdlScreen::SetStayOnTop(bool on) {
+  SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
+#ifdef _WIN32
+  // SDL leaves a full-screen window's place to its focus; the system's own
+  // call makes it top-most whatever takes the focus.
+  if (const auto h = reinterpret_cast<HWND>(static_cast<uintptr_t>(NativeWindow())))
+    SetWindowPos(h, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+#endif
+}
 
 void SdlScreen::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 

@@ -142,7 +142,9 @@ TEST(Win32SafeCreate, WritesPlainFilesAndNothingThroughALink) {
   if (!CreateSymbolicLinkW(WidenPath(dir / "link").c_str(), WidenPath(dir / "victim").c_str(), 0) ||
       !Exists(dir / "link"))
     GTEST_SKIP() << "no symbolic links here";
-  EXPECT_EQ(CreateWithoutFollowing(dir / "link"), nullptr);
+  std::FILE* through = CreateWithoutFollowing(dir / "link");
+  EXPECT_EQ(through, nullptr);
+  if (through) std::fclose(through);
   EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
 }
 

@@ -2,7 +2,6 @@
 // would do to a saver there.
 //   qvwinehelper host W H SECONDS [hidden-ms]  a window for previews: prints
 //                 its HWND, shows it after hidden-ms, keeps it for SECONDS
-//   qvwinehelper key                 presses and releases the space bar
 //   qvwinehelper saverwindow         prints "topmost L T R B screenW screenH"
 //                 of the saver's full-screen window, or "none"
 #include <windows.h>
@@ -47,14 +46,6 @@ static int Host(int w, int h, int seconds, int hiddenMs) {
   return 0;
 }
 
-static int Key() {
-  INPUT in[2]{};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = VK_SPACE;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2 ? 0 : 1;
-}
-
 static int SaverWindow() {
   // SDL's windows are of its class "SDL_app".
   HWND win = FindWindowW(L"SDL_app", nullptr);
@@ -74,8 +65,7 @@ int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "host") == 0)
     return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                 argc >= 6 ? std::atoi(argv[5]) : 0);
-  if (argc == 2 && std::strcmp(argv[1], "key") == 0) return Key();
   if (argc == 2 && std::strcmp(argv[1], "saverwindow") == 0) return SaverWindow();
-  std::fprintf(stderr, "usage: qvwinehelper host W H SECONDS [HIDDEN_MS] | key | saverwindow\n");
+  std::fprintf(stderr, "usage: qvwinehelper host W H SECONDS [HIDDEN_MS] | saverwindow\n");
   return 2;
 }

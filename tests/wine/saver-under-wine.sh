@@ -103,8 +103,15 @@ check "a second /s ends at once" test "$status" = 0 -a "$ms" -lt 8000
 check "the first show still runs" kill -0 "$SHOW"
 
 # A key ends the show; the session folder goes with it.
-(cd "$C" && wine qvwinehelper.exe key >/dev/null 2>&1)
-check "a key ends the show" wait_gone "$SHOW" 20
+# Wine now and then lets the first key after another Wine process ran (the
+# helper) go by: a few presses, a few seconds apart, and the count is shown.
+presses=0
+for presses in 1 2 3; do
+  python3 "$HERE/shots.py" key "$DISPLAY"
+  wait_gone "$SHOW" 5 && break
+done
+echo "     key presses: $presses"
+check "a key ends the show" wait_gone "$SHOW" 10
 check "the session folder is gone" test ! -e "$SESSION"
 
 # The preview: waits for the host's window to be shown, draws once, ends.

@@ -6,6 +6,8 @@ rendered by qvtool (PNG).
   shots.py match FB MIN PNG...          best share of pixels close to one of
                                         the frames; status 1 below MIN
   shots.py area FB X Y W H              "nonblack mean_r mean_g mean_b" there
+  shots.py key DISPLAY                  presses and releases the space bar
+                                        there (XTest), as a user would
 """
 import struct
 import sys
@@ -84,8 +86,25 @@ def nonblack(px, xs):
     return n / max(1, len(xs))
 
 
+def press_key(display):
+    import ctypes
+    x11, xtst = ctypes.CDLL('libX11.so.6'), ctypes.CDLL('libXtst.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    dpy = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    if not dpy.value:
+        raise SystemExit('cannot open display ' + display)
+    code = x11.XKeysymToKeycode(dpy, ctypes.c_ulong(0x20))
+    for down in (1, 0):
+        xtst.XTestFakeKeyEvent(dpy, code, down, ctypes.c_ulong(0))
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
 def main(argv):
     cmd = argv[1]
+    if cmd == 'key':
+        press_key(argv[2])
+        return 0
     w, h, shot = read_xwd(argv[2])
     if cmd == 'nonblack':
         print('%.3f' % nonblack(shot, list(samples(w, h))))
