@@ -90,8 +90,10 @@ for t in 0 1 2 3 4 5 6 7 8; do
     --out "$TMP/frame$t.png" >/dev/null 2>&1 && frames+=("$TMP/frame$t.png")
 done
 score=$(python3 "$HERE/shots.py" match "$TMP/show.xwd" 0 "${frames[@]}" 2>&1)
-echo "     share of pixels matching qvtool's frame: $score"
-check "the screen shows the scene qvtool renders" at_least "$score" 0.85
+echo "     share of pixels equal to qvtool's frame: $score"
+# About 0.7 for the demo (waves and objects move); the scene centred
+# unscaled, or decoded differently, gives almost none.
+check "the screen shows the scene qvtool renders" at_least "$score" 0.5
 
 # A second show while one runs ends at once, and the first goes on.
 t=$(date +%s%N)

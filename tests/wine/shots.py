@@ -3,8 +3,11 @@
 rendered by qvtool (PNG).
 
   shots.py nonblack FB                  fraction of pixels that are not black
-  shots.py match FB MIN PNG...          best share of pixels close to one of
-                                        the frames; status 1 below MIN
+  shots.py match FB MIN PNG...          best share of pixels equal to those of
+                                        one of the frames; status 1 below MIN.
+                                        What moves differs; the rest must be
+                                        the same to the bit (both builds decode
+                                        and compose alike).
   shots.py area FB X Y W H              "nonblack mean_r mean_g mean_b" there
   shots.py key DISPLAY                  presses and releases the space bar
                                         there (XTest), as a user would
@@ -122,9 +125,8 @@ def main(argv):
             fw, fh, frame = read_png(path)
             if (fw, fh) != (w, h):
                 raise SystemExit('frame %s is %dx%d, the screen %dx%d' % (path, fw, fh, w, h))
-            close = sum(1 for x, y in xs
-                        if max(abs(p - q) for p, q in zip(shot(x, y), frame(x, y))) <= 40)
-            best = max(best, close / len(xs))
+            same = sum(1 for x, y in xs if shot(x, y) == frame(x, y))
+            best = max(best, same / len(xs))
         print('%.3f' % best)
         return 0 if best >= least else 1
     raise SystemExit(__doc__)
