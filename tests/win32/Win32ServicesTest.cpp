@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "package/uQVProject.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
@@ -14,6 +15,8 @@
 #include "platform/SystemFolders.h"
 #include "platform/win32/WinHostScreen.h"
 #include "platform/win32/WinText.h"
+#include "saver/Container.h"
+#include "saver/uSession.h"
 #include "support/TempDir.h"
 
 namespace qv {
@@ -219,6 +222,46 @@ TEST(Win32HostScreen, WaitsForTheWindowAndDrawsIntoIt) {
   EXPECT_EQ(e.Type, ScreenEvent::Close);
   EXPECT_FALSE(WinHostScreen::WindowExists(id));
   EXPECT_EQ(WinHostScreen::Open(id, error), nullptr);
+}
+
+// A session on Windows: the folder is named after the program file, the
+// entries land in it, names that Windows would take for a drive, a stream,
+// a device, another folder or a trimmed name are not written anywhere, and
+// the clean-up leaves nothing.
+TEST(Win32Session, EntriesStayInTheSessionFolderAndGoWithIt) {
+  TempDir dir;
+  ASSERT_TRUE(CreateDirectoryW(WidenPath(dir / "Savers").c_str(), nullptr));
+  const std::string program = dir / "Savers/Ocean Waves.scr";
+  const std::string header =
+      "[Header]\r\nResCount=9\r\nRes0=QVHeader.dat\r\nRes1=project.qvp\r\nRes2=C:escape.wav\r\n"
+      "Res3=\\\\?\\C:\\escape.wav\r\nRes4=sound0.wav:hidden\r\nRes5=NUL.wav\r\n"
+      "Res6=..\\escape.wav\r\nRes7=.. \r\nRes8=obj0.png\r\n";
+  test::WriteFile(program, test::MakeProgram({header, "not a project", "a", "b", "c", "d", "e", "f",
+                                              "png"}));
+  const std::string runtime = dir / "";
+  TSession session(runtime);
+  TProject project;
+  session.PrepareSession(program, project);
+  EXPECT_EQ(session.SessionFolder, runtime + "Ocean Waves.scr/");
+  EXPECT_TRUE(IsPrivateFolder(runtime + "Ocean Waves.scr", CurrentUser()));
+  EXPECT_EQ(test::ReadFile(session.SessionFolder + "obj0.png"), "png");
+  int inside = 0;
+  for (const auto& e : fs::directory_iterator(WidenPath(session.SessionFolder))) {
+    (void)e;
+    ++inside;
+  }
+  EXPECT_EQ(inside, 3);  // the header, the project and obj0.png
+  int beside = 0;
+  for (const auto& e : fs::directory_iterator(WidenPath(runtime))) {
+    (void)e;
+    ++beside;
+  }
+  EXPECT_EQ(beside, 2);  // the program's folder and the session folder
+  EXPECT_FALSE(Exists("C:/escape.wav"));
+  EXPECT_FALSE(Exists("escape.wav"));  // "C:escape.wav" is relative to C:'s current folder
+
+  session.CleanSession();
+  EXPECT_FALSE(Exists(runtime + "Ocean Waves.scr"));
 }
 
 TEST(Win32Text, PathsRoundTripAndBackslashesTurn) {
