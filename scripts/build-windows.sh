@@ -23,6 +23,8 @@ cmake --build build-win -j "$jobs"
 trap qv_wine_down EXIT
 qv_wine_up
 cmake --build build-win -j "$jobs" --target demo
+# A display for the tests that open windows (SDL's own tests use its dummy
+# driver).
 if [ "$run_tests" = 1 ]; then
-  (cd build-win && ctest --output-on-failure -j "$jobs")
+  (cd build-win && xvfb-run -a ctest --output-on-failure -j "$jobs")
 fi

@@ -24,4 +24,6 @@ bash scripts/run-tsan.sh
 # the clone once built) and its unit tests under wine64.
 start=$SECONDS
 bash scripts/build-windows.sh --test
+# The Windows saver itself under Wine and Xvfb, now that build-win/ holds it.
+(cd build-test && ctest --output-on-failure -L wine)
 echo "Windows build and tests: $((SECONDS - start)) s"

@@ -13,9 +13,9 @@ qv_wine_up() {
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine.XXXXXX")
   export WINEPREFIX
   DISPLAY= "$QV_WINE" wineboot -i >/dev/null 2>&1
-  # A crashing program ends with its status instead of starting winedbg.
-  DISPLAY= "$QV_WINE" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-    /v Debugger /f >/dev/null 2>&1 || true
+  # A crashing program leaves its backtrace in the log, with no dialog.
+  DISPLAY= "$QV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+    /d 0 /f >/dev/null 2>&1 || true
   # Keep one wineserver for the whole run instead of one per program.
   wineserver -p >/dev/null 2>&1 || true
 }

@@ -198,6 +198,9 @@ TEST_F(MixerTest, MusicRestartsAtItsEnd) {
 }
 
 TEST_F(MixerTest, MidiPlaysThroughTheGeneralMidiSoundfont) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows plays MIDI through its own synthesizer, outside the mixer";
+#endif
   const char* fonts = Mix_GetSoundFonts();
   ASSERT_NE(fonts, nullptr) << "no soundfont (fluid-soundfont-gm)";
   const std::string mid = dir_ / "tune.mid";

@@ -199,6 +199,9 @@ class ScopedEnv {
 };
 
 TEST(SharedImages, MissingFilesAreLookedUpByName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the shared folder is under the registry's Program Files folder";
+#endif
   TempDir dir;
   ScopedEnv env("XDG_DATA_HOME", dir.Path());
   const std::string shared = dir.Path() + "/Corvane/Common/images/cat.png";
@@ -218,6 +221,9 @@ TEST(SharedImages, MissingFilesAreLookedUpByName) {
 }
 
 TEST(SharedImages, DataFolderDefaultsUnderHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the shared folder is under the registry's Program Files folder";
+#endif
   ScopedEnv home("HOME", "/home/someone");
   ScopedEnv data("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ(GetSharedFolder(), "/home/someone/.local/share/Corvane/Common/");

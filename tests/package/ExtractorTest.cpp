@@ -252,7 +252,9 @@ TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
   const fs::path out = dir.Path() / "session";
   fs::create_directory(out);
   WriteText(dir.File("victim"), "keep");
-  fs::create_symlink(dir.File("victim"), out / "sound0.wav");
+  std::error_code ec;
+  fs::create_symlink(dir.File("victim"), out / "sound0.wav", ec);
+  if (ec) GTEST_SKIP() << "no links here (Wine): " << ec.message();
   Bytes file = Player(100);
   Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
   WriteFile(dir.File("saver"), file);

@@ -25,10 +25,14 @@ TEST(Settings, PathIsTheProgramNameUpToItsLastPoint) {
       {"Ocean.scr", "Ocean.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.Program), c.Ini) << c.Program;
-  // The running program: this test binary has no point in its name.
+  // The running program: this test binary has no point in its name, but
+  // for its ".exe" on Windows.
   const std::string self = ProgramFilePath();
   ASSERT_FALSE(self.empty());
-  EXPECT_EQ(GetSettingsPath(), self.substr(0, self.rfind('/') + 1) + ".ini");
+  const size_t name = self.rfind('/') + 1, point = self.rfind('.');
+  const std::string stem = point != std::string::npos && point >= name ? self.substr(0, point)
+                                                                       : self.substr(0, name);
+  EXPECT_EQ(GetSettingsPath(), stem + ".ini");
 }
 
 TEST(Settings, ValuesAreReadLeniently) {
