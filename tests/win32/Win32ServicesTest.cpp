@@ -48,7 +48,7 @@ TEST(Win32InstanceLock, TheNamedSemaphoreAdmitsOneHolder) {
   EXPECT_EQ(first.Acquire("", "Global\\x"), InstanceLock::Result::NoGuard);
 }
 
-TEST(Win32InstanceLock, TheGuardIsTheDesignsSemaphoreWithCountZero) {
+TEST(Win32InstanceLock, TheGuardIsASemaphoreOfCountZeroAndMaximumOne) {
   const std::string name = UniqueName("QVStndAlneScreenSaverSemaphore.count");
   InstanceLock guard;
   ASSERT_EQ(guard.Acquire("", name), InstanceLock::Result::Acquired);
