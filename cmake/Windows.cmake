@@ -12,6 +12,11 @@ endif()
 # (qvtool, the tests) link SDL too.
 add_compile_definitions(SDL_MAIN_HANDLED _USE_MATH_DEFINES)
 
+# Release builds at -O2 like the Linux build, without its debug information,
+# which every saver made from the player would carry.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
 endif()

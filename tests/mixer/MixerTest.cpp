@@ -3,7 +3,6 @@
 // measured.
 #include <gtest/gtest.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "sound/uBackgroundMusic.h"
 #include "sound/uSoundEffect.h"
 #include "support/TempDir.h"
+#include "support/Env.h"
 
 namespace qv {
 namespace {
@@ -97,7 +97,7 @@ class MixerTest : public ::testing::Test {
   void SetUp() override {
     // Before the capture opens the device: without a sound card the default
     // drivers all fail.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::SetEnv("SDL_AUDIODRIVER", "dummy", false);
     capture_.emplace();
     if (!capture_->Open()) GTEST_SKIP() << "no audio driver";
   }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "ObjectTestFiles.h"
+#include "support/Env.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/ObjectFiles.h"
 #include "objects/uImgObject.h"
@@ -187,9 +188,9 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old, had_ = true;
-    setenv(name, value.c_str(), 1);
+    test::SetEnv(name, value.c_str());
   }
-  ~ScopedEnv() { had_ ? (void)setenv(name_, old_.c_str(), 1) : (void)unsetenv(name_); }
+  ~ScopedEnv() { had_ ? test::SetEnv(name_, old_.c_str()) : test::UnsetEnv(name_); }
 
  private:
   const char* name_;
