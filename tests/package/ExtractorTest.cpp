@@ -252,7 +252,10 @@ TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
   const fs::path out = dir.Path() / "session";
   fs::create_directory(out);
   WriteText(dir.File("victim"), "keep");
-  fs::create_symlink(dir.File("victim"), out / "sound0.wav");
+  std::error_code ec;
+  fs::create_symlink(dir.File("victim"), out / "sound0.wav", ec);
+  // Windows needs a privilege for links; Wine reports one made and makes none.
+  if (ec || !fs::is_symlink(out / "sound0.wav")) GTEST_SKIP() << "no symbolic links here";
   Bytes file = Player(100);
   Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
   WriteFile(dir.File("saver"), file);
