@@ -254,7 +254,8 @@ TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
   WriteText(dir.File("victim"), "keep");
   std::error_code ec;
   fs::create_symlink(dir.File("victim"), out / "sound0.wav", ec);
-  if (ec) GTEST_SKIP() << "no links here (Wine): " << ec.message();
+  // Windows needs a privilege for links; Wine reports one made and makes none.
+  if (ec || !fs::is_symlink(out / "sound0.wav")) GTEST_SKIP() << "no symbolic links here";
   Bytes file = Player(100);
   Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
   WriteFile(dir.File("saver"), file);

@@ -25,14 +25,16 @@ TEST(Settings, PathIsTheProgramNameUpToItsLastPoint) {
       {"Ocean.scr", "Ocean.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.Program), c.Ini) << c.Program;
-  // The running program: this test binary has no point in its name, but
-  // for its ".exe" on Windows.
+  // The running program: test_saver, without a point in its name, or on
+  // Windows test_saver.exe (whose path is given with '/' too).
+#ifdef _WIN32
+  const std::string ini = "test_saver.ini";
+#else
+  const std::string ini = ".ini";
+#endif
   const std::string self = ProgramFilePath();
   ASSERT_FALSE(self.empty());
-  const size_t name = self.rfind('/') + 1, point = self.rfind('.');
-  const std::string stem = point != std::string::npos && point >= name ? self.substr(0, point)
-                                                                       : self.substr(0, name);
-  EXPECT_EQ(GetSettingsPath(), stem + ".ini");
+  EXPECT_EQ(GetSettingsPath(), self.substr(0, self.rfind('/') + 1) + ini);
 }
 
 TEST(Settings, ValuesAreReadLeniently) {

@@ -91,7 +91,7 @@ TEST(StartMode, HostWindowComesFromTheArgumentOrTheEnvironment) {
 }
 
 // Windows: XScreenSaver's forms mean nothing; "-root" is an unknown switch.
-TEST(StartMode, WithoutHostWindowFormsTheDesignTableAlone) {
+TEST(StartMode, WithoutHostWindowFormsOnlyTheSaverSwitchesCount) {
   const ModeCase cases[] = {
       {{"-root"}, "C:/s/Ocean.scr", TStartMode::None},
       {{"-window-id", "12"}, "C:/s/Ocean.scr", TStartMode::None},

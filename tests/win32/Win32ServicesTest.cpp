@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "objects/ObjectFiles.h"
 #include "package/uQVProject.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
@@ -48,7 +49,7 @@ TEST(Win32InstanceLock, TheNamedSemaphoreAdmitsOneHolder) {
   EXPECT_EQ(first.Acquire("", "Global\\x"), InstanceLock::Result::NoGuard);
 }
 
-TEST(Win32InstanceLock, TheGuardIsTheDesignsSemaphoreWithCountZero) {
+TEST(Win32InstanceLock, TheGuardIsASemaphoreOfCountZeroAndMaximumOne) {
   const std::string name = UniqueName("QVStndAlneScreenSaverSemaphore.count");
   InstanceLock guard;
   ASSERT_EQ(guard.Acquire("", name), InstanceLock::Result::Acquired);
@@ -163,6 +164,16 @@ TEST(Win32SystemFolders, TheRunningProgramAndProgramFiles) {
   EXPECT_EQ(programFiles.back(), '/');
   EXPECT_EQ(programFiles.find('\\'), std::string::npos);
   EXPECT_TRUE(Exists(programFiles));
+}
+
+// Object pictures that were not extracted are looked for under the
+// registry's Program Files folder.
+TEST(Win32SystemFolders, SharedImagesAreUnderProgramFiles) {
+  const std::string programFiles = ProgramFilesFolder();
+  ASSERT_FALSE(programFiles.empty());
+  EXPECT_EQ(GetSharedFolder(), programFiles + "Corvane/Common/");
+  EXPECT_EQ(SharedImagePath("D:\\Saver\\cat.png"), programFiles + "Corvane/Common/images/cat.png");
+  EXPECT_EQ(SharedImagePath("C:cat.png"), programFiles + "Corvane/Common/images/cat.png");
 }
 
 TEST(Win32Clock, TicksAreTheSystemTickCount) {

@@ -3,7 +3,9 @@
 //   qvwinehelper host W H SECONDS [hidden-ms]  a window for previews: prints
 //                 its HWND, shows it after hidden-ms, keeps it for SECONDS
 //   qvwinehelper saverwindow         prints "topmost L T R B screenW screenH"
-//                 of the saver's full-screen window, or "none"
+//                 (or "normal ...") of the saver's window, or "none"
+//   qvwinehelper close               asks the saver's window to close, as its
+//                 close button would
 #include <windows.h>
 
 #include <cstdio>
@@ -61,11 +63,17 @@ static int SaverWindow() {
   return 0;
 }
 
+static int Close() {
+  HWND win = FindWindowW(L"SDL_app", nullptr);
+  return win && PostMessageW(win, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "host") == 0)
     return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                 argc >= 6 ? std::atoi(argv[5]) : 0);
   if (argc == 2 && std::strcmp(argv[1], "saverwindow") == 0) return SaverWindow();
-  std::fprintf(stderr, "usage: qvwinehelper host W H SECONDS [HIDDEN_MS] | saverwindow\n");
+  if (argc == 2 && std::strcmp(argv[1], "close") == 0) return Close();
+  std::fprintf(stderr, "usage: qvwinehelper host W H SECONDS [HIDDEN_MS] | saverwindow | close\n");
   return 2;
 }

@@ -116,6 +116,26 @@ echo "     key presses: $presses"
 check "a key ends the show" wait_gone "$SHOW" 10
 check "the session folder is gone" test ! -e "$SESSION"
 
+# The same file as a ".EXE": a normal window that keys do not end; its
+# close button does.
+cp "$C/Demo-win.scr" "$C/Demo-win.exe"
+(cd "$C" && exec wine Demo-win.exe >/dev/null 2>&1) &
+WINDOWED=$!
+window=none
+for _ in $(seq 300); do
+  window=$(cd "$C" && wine qvwinehelper.exe saverwindow 2>/dev/null | tr -d '\r')
+  [ "$window" != none ] && break
+  sleep 0.2
+done
+echo "     .EXE window: $window"
+check "a .EXE runs the show in a normal window" test "${window%% *}" = normal
+python3 "$HERE/shots.py" key "$DISPLAY"
+sleep 3
+check "a key does not end a .EXE show" kill -0 "$WINDOWED"
+(cd "$C" && wine qvwinehelper.exe close >/dev/null 2>&1)
+check "closing the window ends it" wait_gone "$WINDOWED" 20
+check "the session folder of the .EXE is gone" test ! -e "$TEMP_DIR/Demo-win.exe"
+
 # The preview: waits for the host's window to be shown, draws once, ends.
 (cd "$C" && exec wine qvwinehelper.exe host 160 120 30 1500 > "$TMP/host.out" 2>/dev/null) &
 HOST=$!
