@@ -4,12 +4,22 @@
 
 #include "package/uProjectExtractor.h"
 #include "package/uQVProject.h"
-#include "platform/x11/XConnectionLoss.h"
-#include "platform/x11/XHostScreen.h"
 #include "saver/uFrameRules.h"
 #include "saver/uStartMode.h"
+#ifdef _WIN32
+#include "platform/win32/WinHostScreen.h"
+#else
+#include "platform/x11/XConnectionLoss.h"
+#include "platform/x11/XHostScreen.h"
+#endif
 
 namespace qv {
+
+#ifdef _WIN32
+using HostScreen = WinHostScreen;
+#else
+using HostScreen = XHostScreen;
+#endif
 
 static constexpr int kViewableWaitMs = 5000;
 
@@ -20,11 +30,13 @@ int RunPreview(const std::string& programFile, const std::string& windowArg,
     std::fprintf(stderr, "StandAloneScr: %s\n", WindowIdMessage("/p", windowArg).c_str());
     return 1;
   }
+#ifndef _WIN32
   // A server that goes away while the preview waits or draws ends it with
   // the clean-ups registered for that.
   XConnectionLoss::Install();
+#endif
   std::string error;
-  auto host = XHostScreen::Open(*id, error);
+  auto host = HostScreen::Open(*id, error);
   if (!host) {
     std::fprintf(stderr, "StandAloneScr: %s\n", error.c_str());
     return 1;

@@ -9,21 +9,38 @@
 #include <vector>
 
 #include "app/Preview.h"
+#ifndef QV_NO_DIALOG
 #include "config/FConfig.h"
+#endif
 #include "config/uSettings.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/ScreenSaverSystem.h"
 #include "platform/StopSignals.h"
 #include "platform/sdl/SdlScreen.h"
-#include "platform/sdl/SessionBus.h"
-#include "platform/x11/XConnectionLoss.h"
-#include "platform/x11/XHostScreen.h"
 #include "saver/FStndAlneScr.h"
 #include "saver/uSession.h"
 #include "saver/uStartMode.h"
+#ifdef _WIN32
+#include "platform/win32/WinHostScreen.h"
+#else
+#include "platform/sdl/SessionBus.h"
+#include "platform/x11/XConnectionLoss.h"
+#include "platform/x11/XHostScreen.h"
+#endif
 
 using namespace qv;
+
+// Windows hands a saver its windows as HWNDs and knows nothing of
+// XScreenSaver's host windows.
+#ifdef _WIN32
+using HostScreen = WinHostScreen;
+static constexpr bool kHostWindowForms = false;
+#else
+using HostScreen = XHostScreen;
+static constexpr bool kHostWindowForms = true;
+#endif
 
 static constexpr const char* kInstanceName = "QVStndAlneScreenSaverSemaphore";
 // How long a show in a host window waits for the one before it to end.
@@ -35,24 +52,35 @@ static int Fail(const std::string& message) {
 }
 
 static int Start(const std::vector<std::string>& args, std::string program) {
-  const TStartRequest req = ChooseStartMode(args, program, std::getenv("XSCREENSAVER_WINDOW"));
+  const TStartRequest req =
+      ChooseStartMode(args, program, std::getenv("XSCREENSAVER_WINDOW"), kHostWindowForms);
   switch (req.Mode) {
     case TStartMode::None:
       return 0;
-    case TStartMode::Password:
-      return 0;  // no password-change service on this system
+    case TStartMode::Password: {
+      // Silent when the system has no such service.
+      PasswordChangeService service;
+      if (!service.Available()) return 0;
+      const auto parent = ParseWindowId(req.SecondArg);
+      if (!parent) return Fail(WindowIdMessage("/a", req.SecondArg));
+      service.Change(*parent);
+      return 0;
+    }
     default:
       break;
   }
-  PreventSessionBusLaunch();
 
+  std::string error;
+  std::string lockName = kInstanceName;
+  uint64_t hostWindowId = 0;  // the show's host window, and what keeps its
+  std::string hostKey;        // session apart from other host windows'
+#ifndef _WIN32
+  PreventSessionBusLaunch();
   // A show in a host window is guarded per window: XScreenSaver runs one
   // process per screen. The guard is keyed by display, screen and window,
   // taken only once the window is known to exist, and its file goes with
   // the show.
-  std::string error;
   XHostScreen::Key host;
-  std::string lockName = kInstanceName;
   if (req.Mode == TStartMode::Embedded) {
     uint64_t id = 0;
     if (req.HostWindowMissing) return Fail(WindowIdMessage(req.HostWindowFrom, ""));
@@ -63,9 +91,11 @@ static int Start(const std::vector<std::string>& args, std::string program) {
     }
     if (!XHostScreen::Locate(id, host, error)) return Fail(error);
     lockName += "." + host.Text();
-  } else if (req.Mode == TStartMode::Saver && !SdlScreen::DisplayUsable(error)) {
-    return Fail(error);
+    hostWindowId = host.Window;
+    hostKey = host.Text();
   }
+#endif
+  if (req.Mode == TStartMode::Saver && !SdlScreen::DisplayUsable(error)) return Fail(error);
 
   // Whoever owns a host window (XScreenSaver, a settings program) ends the
   // show in it and starts the next one at once, so the guard may still be
@@ -78,6 +108,7 @@ static int Start(const std::vector<std::string>& args, std::string program) {
     return 0;
   InstallStopSignals();
 
+#ifndef _WIN32
   if (req.Mode == TStartMode::Embedded) {
     guard.RemoveFileOnRelease();
     // A show killed outright leaves its session folder (and guard file)
@@ -97,6 +128,7 @@ static int Start(const std::vector<std::string>& args, std::string program) {
         });
   }
   const int lossToken = XConnectionLoss::Add([&guard] { guard.Release(); });
+#endif
 
   int status = 0;
   switch (req.Mode) {
@@ -110,8 +142,8 @@ static int Start(const std::vector<std::string>& args, std::string program) {
       options.ProgramFile = program;
       options.Windowed = req.Windowed;
       options.Embedded = req.Mode == TStartMode::Embedded;
-      options.HostWindow = host.Window;
-      options.HostKey = host.Text();
+      options.HostWindow = hostWindowId;
+      options.HostKey = hostKey;
       options.RuntimeFolder = runtime;
       // QV_FRAME_REPORT=1 (bench/saver-cpu.sh): on the way out, one line on
       // stderr with the frames shown and the milliseconds from the first,
@@ -137,22 +169,27 @@ static int Start(const std::vector<std::string>& args, std::string program) {
       break;
     }
     case TStartMode::Config: {
+#ifdef QV_NO_DIALOG
+      status = Fail("this build has no configuration dialog");
+#else
       TConfigFormOptions options;
       options.Dialog.ProgramFile = program;
       options.Dialog.RuntimeFolder = runtime;
       // "/c:ID" names the window that asked for the dialog.
-      const std::string first = args.empty() ? std::string() : args[0];
-      if (first.size() > 3 && first[2] == ':')
-        if (const auto id = ParseWindowId(first.substr(3)); id && XHostScreen::WindowExists(*id))
-          options.TransientFor = *id;
+      if (const auto id = ConfigOwnerWindow(args.empty() ? std::string() : args[0]);
+          id && HostScreen::WindowExists(*id))
+        options.TransientFor = *id;
       TfmCOnfig form(std::move(options));
       status = form.Run();
+#endif
       break;
     }
     default:
       break;
   }
+#ifndef _WIN32
   XConnectionLoss::Remove(lossToken);
+#endif
   return status;
 }
 

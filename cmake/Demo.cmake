@@ -7,9 +7,14 @@ if(TARGET qvdemo AND TARGET qvtool)
       COMMAND qvdemo ${QV_DEMO_DIR}
       COMMAND qvtool pack ${QV_DEMO_DIR}/scene.ini -o ${QV_DEMO_DIR}/Demo.qvp)
   set(QV_DEMO_DEPENDS qvdemo qvtool)
+  # The Windows build's saver has its own name, so the two never mix up.
+  set(QV_DEMO_SAVER Demo)
+  if(WIN32)
+    set(QV_DEMO_SAVER Demo-win)
+  endif()
   if(TARGET StandAloneScr)
     list(APPEND QV_DEMO_COMMANDS
-         COMMAND qvtool pack ${QV_DEMO_DIR}/scene.ini -o ${QV_DEMO_DIR}/Demo.scr
+         COMMAND qvtool pack ${QV_DEMO_DIR}/scene.ini -o ${QV_DEMO_DIR}/${QV_DEMO_SAVER}.scr
                  --player $<TARGET_FILE:StandAloneScr>)
     list(APPEND QV_DEMO_DEPENDS StandAloneScr)
   endif()

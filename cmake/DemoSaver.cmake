@@ -3,10 +3,10 @@
 # extension, runs the show in a normal window.
 if(TARGET demo AND TARGET StandAloneScr)
   add_custom_target(demo_saver
-                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/demo/Demo.scr
-                            ${CMAKE_BINARY_DIR}/demo/Demo.exe
+                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/demo/${QV_DEMO_SAVER}.scr
+                            ${CMAKE_BINARY_DIR}/demo/${QV_DEMO_SAVER}.exe
                     DEPENDS demo
-                    BYPRODUCTS ${CMAKE_BINARY_DIR}/demo/Demo.exe
+                    BYPRODUCTS ${CMAKE_BINARY_DIR}/demo/${QV_DEMO_SAVER}.exe
                     COMMENT "Demo.exe: the demo saver under its stand-alone name"
                     VERBATIM)
 endif()

@@ -1,11 +1,12 @@
 #include "config/uSettings.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/IniStore.h"
+#include "platform/SystemFolders.h"
 
 namespace qv {
 
@@ -22,13 +23,7 @@ std::string SettingsPathFor(std::string_view programPath) {
   return std::string(folder).append(base).append(".ini");
 }
 
-std::string ProgramFilePath() {
-  std::string buf(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return std::string();
-  buf.resize(static_cast<size_t>(n));
-  return buf;
-}
+std::string ProgramFilePath() { return RunningProgramFile(); }
 
 std::string GetSettingsPath() { return SettingsPathFor(ProgramFilePath()); }
 
@@ -76,14 +71,13 @@ TSettings ReadDialogSettings(const std::string& path) { return Read(path, true);
 // written through, so that it stays a link (the new text replaces its
 // target, atomically, beside the target).
 static std::string WriteTarget(const std::string& path) {
+  namespace fs = std::filesystem;
   std::string target = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    std::string link(4096, '\0');
-    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return target;
-    link.resize(static_cast<size_t>(n));
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+    const std::string link = fs::read_symlink(target, ec).string();
+    if (ec || link.empty()) return target;
     const size_t sep = target.rfind('/');
     target = link[0] == '/' || sep == std::string::npos ? link : target.substr(0, sep + 1) + link;
   }

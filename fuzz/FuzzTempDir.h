@@ -1,27 +1,18 @@
 #pragma once
 // One private scratch folder per fuzzing process, made on first use.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "platform/TempFolder.h"
 
 namespace qvfuzz {
 
+// Removed with what it holds when the process exits.
 inline const std::string& ScratchFolder() {
-  // Never freed, so that the removal at exit can still read it.
-  static const std::string* folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchFolder(), ec);
-    });
-    return new std::string(tmpl);
-  }();
-  return *folder;
+  static const qv::TempFolder folder("qvfuzz-");
+  return folder.Path();
 }
 
 // Writes the input to a file of the scratch folder and gives its path.

@@ -55,7 +55,7 @@ std::set<std::string> Tree(const std::string& root) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    paths.insert(it->path().string());
+    paths.insert(it->path().generic_string());  // '/' on Windows too
   return paths;
 }
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/FileBytes.h"
+#include "platform/SystemFolders.h"
 #include "platform/TextCodec.h"
 #include "platform/AsciiCase.h"
 
@@ -16,18 +16,7 @@ std::string UpperExtension(std::string_view path) {
   return UpperCase(StoredFileExt(path));
 }
 
-static std::string WithSlash(std::string s) {
-  if (!s.empty() && s.back() != '/') s.push_back('/');
-  return s;
-}
-
-std::string GetProgramFilesFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return WithSlash(data);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return WithSlash(home) + ".local/share/";
-  return "";
-}
+std::string GetProgramFilesFolder() { return ProgramFilesFolder(); }
 
 std::string GetSharedFolder() {
   const std::string base = GetProgramFilesFolder();

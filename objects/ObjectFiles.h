@@ -20,8 +20,8 @@ inline constexpr uint64_t kMaxPictureFileBytes = 256ull * 1024 * 1024;
 // empty when there is none.
 std::string UpperExtension(std::string_view path);
 
-// "$XDG_DATA_HOME/" (when absolute), else "$HOME/.local/share/"; empty when
-// neither is known.
+// The Program Files folder (platform/SystemFolders.h), ending in '/'; empty
+// when it is unknown.
 std::string GetProgramFilesFolder();
 // GetProgramFilesFolder() + "Corvane/Common/"; empty when that is unknown.
 std::string GetSharedFolder();

@@ -1,8 +1,5 @@
 #include "package/uProjectExtractor.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/TextCodec.h"
 #include "platform/AsciiCase.h"
+#include "platform/SafeCreate.h"
 
 namespace qv {
 
@@ -27,11 +25,7 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // is not followed (the open fails).
 FilePtr CreateTarget(const std::string& path, bool noFollow) {
   if (!noFollow) return FilePtr(std::fopen(path.c_str(), "wb"));
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) ::close(fd);
-  return FilePtr(f);
+  return FilePtr(CreateWithoutFollowing(path));
 }
 
 // Copies entries 1..n of the container at `dataOffset` to targets[i-1]; an
@@ -65,8 +59,10 @@ bool IsDeviceName(std::string_view name) {
   static constexpr std::string_view kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view d : kFixed)
     if (stem == d) return true;
-  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-      stem[3] >= '1' && stem[3] <= '9')
+  // COM1..COM9 and LPT1..LPT9, also with a superscript digit (Windows-1252).
+  const auto digit = static_cast<unsigned char>(stem.size() == 4 ? stem[3] : 0);
+  if ((stem.starts_with("COM") || stem.starts_with("LPT")) &&
+      ((digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3))
     return true;
   return false;
 }
@@ -135,10 +131,15 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
 
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
+  // ':' also stands for drive letters and alternate data streams; the
+  // others are wildcards and redirections that Windows refuses in names.
+  static constexpr std::string_view kRefused = "/\\:<>\"|?*";
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || c == '/' || c == '\\' || c == ':') return false;
+    if (u < 32 || kRefused.find(c) != std::string_view::npos) return false;
   }
+  // Windows drops a trailing point or space: ".. " would name the parent.
+  if (name.back() == '.' || name.back() == ' ') return false;
   return !IsDeviceName(name);
 }
 

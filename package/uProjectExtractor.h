@@ -56,10 +56,12 @@ void ExtractResources(std::span<const uint8_t> file, const std::vector<std::stri
 void ExtractResources(const std::string& fileName, const std::vector<std::string>& names);
 
 // True when `name` (an entry name from a header, Windows-1252) is a plain
-// file name that stays inside the folder it is extracted to: not empty, not
-// "." or "..", no '/' '\\' ':' or control character, and not a device name
-// such as CON, NUL, AUX, PRN, COM1..COM9 or LPT1..LPT9 (with or without an
-// extension).
+// file name that stays inside the folder it is extracted to on Linux and on
+// Windows alike: not empty, not "." or "..", no '/' '\\' ':' (drive letters,
+// "\\?\" paths, "name:stream") '<' '>' '"' '|' '?' '*' or control
+// character, no trailing point or space, and not a device name such as CON,
+// NUL, AUX, PRN, COM1..COM9 or LPT1..LPT9 (also with a superscript digit,
+// with or without an extension).
 bool IsSafeEntryName(std::string_view name);
 
 // folder + "/" + the name in UTF-8, or nothing when the name is refused.

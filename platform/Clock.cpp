@@ -1,14 +1,22 @@
 #include "platform/Clock.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <ctime>
 
 namespace qv {
 
 uint32_t SystemClock::Ticks() const {
+#ifdef _WIN32
+  return GetTickCount();  // the system's own millisecond tick count
+#else
   using namespace std::chrono;
   return static_cast<uint32_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+#endif
 }
 
 TimeOfDay SystemClock::LocalTime() const {
@@ -16,7 +24,11 @@ TimeOfDay SystemClock::LocalTime() const {
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
   std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
   localtime_r(&t, &tm);
+#endif
   const int ms = static_cast<int>(
       duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec, ms};

@@ -69,6 +69,12 @@ int GifEncoder::DelayCentiseconds(int delayMs) {
   return static_cast<int>(std::clamp<int64_t>(Round(delayMs / 10.0), 0, 65535));
 }
 
+#ifdef _WIN32
+static constexpr int kOpenFlags = O_BINARY;  // no line-end translation
+#else
+static constexpr int kOpenFlags = O_CLOEXEC;
+#endif
+
 GifEncoder::GifEncoder(const std::string& path, int width, int height, int delayMs)
     : path_(path), width_(width), height_(height), delayCs_(DelayCentiseconds(delayMs)) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535)
@@ -77,7 +83,7 @@ GifEncoder::GifEncoder(const std::string& path, int width, int height, int delay
   if (!attr_ || liq_set_max_colors(attr_, kColours) != LIQ_OK)
     throw std::runtime_error("cannot set up colour quantisation");
   // Created like any other file (giflib's own open makes it private).
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, 0666);
   int error = E_GIF_ERR_OPEN_FAILED;
   gif_ = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
   if (!gif_) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstddef>
 #include <cstdio>
@@ -110,12 +113,18 @@ bool IniStore::SaveFile(const std::string& path, std::string_view eol) const {
   const std::string text = ToText(eol);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
+#ifdef _WIN32
+  // Windows renames onto an existing file only when told to replace it.
+  const auto replace = [&] { return MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0; };
+#else
   // The new text keeps the old file's permissions.
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) ::fchmod(::fileno(f), st.st_mode & 07777);
+  const auto replace = [&] { return std::rename(tmp.c_str(), path.c_str()) == 0; };
+#endif
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (!written || !closed || !replace()) {
     std::remove(tmp.c_str());
     return false;
   }

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 namespace qv {
 
@@ -40,18 +38,6 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
   return Result::NoGuard;
 }
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name,
-                                           int waitMs) {
-  using Steady = std::chrono::steady_clock;
-  constexpr auto kPoll = std::chrono::milliseconds(20);
-  const auto deadline = Steady::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
-    const Result r = Acquire(folder, name);
-    if (r != Result::Busy || Steady::now() + kPoll > deadline) return r;
-    std::this_thread::sleep_for(kPoll);
-  }
-}
-
 void InstanceLock::Release() {
   if (fd_ >= 0) {
     if (removeOnRelease_) ::unlink(path_.c_str());
@@ -60,6 +46,8 @@ void InstanceLock::Release() {
   fd_ = -1;
   path_.clear();
 }
+
+bool InstanceLock::Held() const { return fd_ >= 0; }
 
 void InstanceLock::ReleaseAndRemove() {
   removeOnRelease_ = true;

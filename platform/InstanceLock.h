@@ -4,6 +4,10 @@
 // ends, however it ends, so a crashed run never blocks the next one.
 // Guards that come and go with their subject (one per host window) remove
 // their file on release; taking a guard copes with a file removed under it.
+//
+// On Windows the guard is the named semaphore of that name, created with
+// initial count 0 and maximum 1; the system drops it with the last process
+// that holds it. The folder is not used there, and there is no file.
 #include <string>
 
 namespace qv {
@@ -34,11 +38,15 @@ class InstanceLock {
   void ReleaseAndRemove();
   // Every later release, the destructor's included, removes the file.
   void RemoveFileOnRelease() { removeOnRelease_ = true; }
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const;
 
  private:
+#ifdef _WIN32
+  void* semaphore_ = nullptr;
+#else
   int fd_ = -1;
   std::string path_;
+#endif
   bool removeOnRelease_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/RuntimeFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,5 +46,25 @@ std::string PrivateRuntimeFolder(const char* xdgRuntimeDir, const char* tmpDir, 
 std::string PrivateRuntimeFolder() {
   return PrivateRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), ::geteuid());
 }
+
+uid_t CurrentUser() { return ::geteuid(); }
+
+void RemoveFilesIn(const std::string& folder) {
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* dir = ::fdopendir(dfd);
+  if (!dir) {
+    ::close(dfd);
+    return;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    ::unlinkat(dfd, name.c_str(), 0);  // never follows a link; leaves folders
+  }
+  ::closedir(dir);
+}
+
+bool RemoveEmptyFolder(const std::string& folder) { return ::rmdir(folder.c_str()) == 0; }
 
 }  // namespace qv

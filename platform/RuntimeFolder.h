@@ -6,9 +6,21 @@
 // $TMPDIR (or /tmp) is made with mode 0700; a folder of that name that
 // already exists is used only when it passes the same check, so a folder or
 // link planted by someone else is never written into.
-#include <sys/types.h>
-
+//
+// On Windows the folder is the system's temporary folder (GetTempPath) and
+// the checks are those of the account: a folder that is no reparse point,
+// owned by the process's user, that no one else may write to.
 #include <string>
+
+#ifdef _WIN32
+namespace qv {
+// Windows has no user ids; owner checks there are against the process's own
+// account, and the value only tells "someone else" (any other) apart.
+using uid_t = unsigned;
+}  // namespace qv
+#else
+#include <sys/types.h>
+#endif
 
 namespace qv {
 
@@ -25,5 +37,16 @@ bool EnsurePrivateFolder(const std::string& path, uid_t owner);
 std::string PrivateRuntimeFolder(const char* xdgRuntimeDir, const char* tmpDir, uid_t uid);
 // The same from the process's environment and user.
 std::string PrivateRuntimeFolder();
+
+// The user the process runs as.
+uid_t CurrentUser();
+
+// Deletes the files in a folder already checked as private; never follows a
+// link and leaves sub-folders alone. For what a killed run left behind.
+void RemoveFilesIn(const std::string& folder);
+
+// Removes an empty folder; false when it is not there, not empty or cannot
+// be removed.
+bool RemoveEmptyFolder(const std::string& folder);
 
 }  // namespace qv

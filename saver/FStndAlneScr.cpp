@@ -2,18 +2,23 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/ShowSetup.h"
 #include "engine/uAnimEngine.h"
 #include "engine/uResizer.h"
 #include "package/uQVProject.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/ScreenSaverSystem.h"
 #include "platform/StopSignals.h"
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlScreen.h"
+#ifndef _WIN32
 #include "platform/x11/XConnectionLoss.h"
 #include "platform/x11/XHostScreen.h"
+#endif
 #include "platform/sound/MixerMusic.h"
 #include "platform/sound/MixerOutputs.h"
 #include "saver/uFrameRules.h"
@@ -25,8 +30,12 @@ namespace qv {
 static constexpr const char* kAppTitle = "QV Screen Saver";
 
 static void SleepMs(uint32_t ms) {
+#ifdef _WIN32
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#else
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);  // a stop signal cuts it short; the loop then closes
+#endif
 }
 
 TfmStndAlneScr::TfmStndAlneScr(TSaverOptions options)
@@ -46,9 +55,12 @@ void TfmStndAlneScr::Close() {
 
 bool TfmStndAlneScr::FormCreate() {
   std::string error;
+#ifndef _WIN32
   if (options_.Embedded) {
     screen_ = XHostScreen::Open(options_.HostWindow, error);
-  } else {
+  } else
+#endif
+  {
     auto sdl = SdlScreen::Create(!options_.Windowed, kAppTitle, error);
     sdl_ = sdl.get();
     screen_ = std::move(sdl);
@@ -58,6 +70,7 @@ bool TfmStndAlneScr::FormCreate() {
     exitStatus_ = 1;
     return false;
   }
+#ifndef _WIN32
   // The X server going away ends the process inside Xlib; the session is
   // removed first.
   XConnectionLoss::Install();
@@ -65,6 +78,7 @@ bool TfmStndAlneScr::FormCreate() {
     if (project_) session_.DeleteProjectAndSounds(*project_);
     session_.CleanSession();
   });
+#endif
   return true;
 }
 
@@ -135,6 +149,7 @@ void TfmStndAlneScr::FormShow() {
   idleInstalled_ = true;
   if (sdl_ && !options_.Windowed) {
     sdl_->SetStayOnTop(true);
+    SetScreenSaverRunning(true);  // Windows 9x family only
     sdl_->SetCursorVisible(false);
   }
   if (settings_.Sound) StartSoundSchedule();
@@ -204,8 +219,13 @@ void TfmStndAlneScr::FormKeyDown() {
   if (input_.KeyDown()) Close();
 }
 
-// No password check on this system: closing is always allowed.
-bool TfmStndAlneScr::FormCloseQuery() { return true; }
+// The screen-saver password belongs to the Windows 9x family alone; every
+// other system allows closing at once.
+bool TfmStndAlneScr::FormCloseQuery() {
+  if (!IsWin9xFamily()) return true;
+  input_.SkipMouseMoves();
+  return VerifyScreenSaverPassword(sdl_ ? sdl_->NativeWindow() : 0);
+}
 
 void TfmStndAlneScr::FormClose() {
   try {
@@ -215,7 +235,10 @@ void TfmStndAlneScr::FormClose() {
     closing_ = true;                               // 4
     engine_.reset();                               // 5
     project_.reset();
-    if (sdl_ && !options_.Windowed) sdl_->SetCursorVisible(true);  // 6
+    if (sdl_ && !options_.Windowed) {                        // 6
+      SetScreenSaverRunning(false);
+      sdl_->SetCursorVisible(true);
+    }
     FreeSoundPlayer();                             // 7
   } catch (...) {
     closing_ = true;
@@ -312,7 +335,9 @@ void TfmStndAlneScr::FormResize(int width, int height) {
 
 void TfmStndAlneScr::FormDestroy() {
   destroyed_ = true;
+#ifndef _WIN32
   XConnectionLoss::Remove(connectionLossToken_);
+#endif
   windowSurface_.Clear();
   try {
     session_.CleanSession();

@@ -20,6 +20,8 @@ class TInputGate {
 
   // Forgets the previous position (window shown again).
   void ResetPosition() { lastX_ = lastY_ = -1; }
+  // Ignores the next five moves again (after a password prompt).
+  void SkipMouseMoves() { mouseSkip_ = kSkippedMoves; }
 
   int MouseSkip() const { return mouseSkip_; }
 

@@ -1,11 +1,8 @@
 #include "saver/uSession.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "package/SaverEntries.h"
 #include "package/uQVProject.h"
@@ -18,24 +15,7 @@ namespace qv {
 
 TSession::TSession(std::string runtimeFolder, uid_t owner)
     : runtimeFolder_(std::move(runtimeFolder)),
-      owner_(owner == static_cast<uid_t>(-1) ? ::geteuid() : owner) {}
-
-// Removes what a killed run left in a folder we own and have checked.
-static void RemoveLeftovers(const std::string& folder) {
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dfd < 0) return;
-  DIR* dir = ::fdopendir(dfd);
-  if (!dir) {
-    ::close(dfd);
-    return;
-  }
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    ::unlinkat(dfd, name.c_str(), 0);  // never follows a link; leaves folders
-  }
-  ::closedir(dir);
-}
+      owner_(owner == static_cast<uid_t>(-1) ? CurrentUser() : owner) {}
 
 // "<screen>.<window>", both decimal and of sensible length.
 static bool ParseScreenAndWindow(const std::string& text, int& screen, uint64_t& window) {
@@ -63,23 +43,22 @@ void TSession::RemoveStaleHostSessions(const std::string& runtimeFolder,
     uint64_t Window;
   };
   std::vector<Found> found;
-  if (DIR* dir = ::opendir(runtimeFolder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      int screen = 0;
-      uint64_t window = 0;
-      if (ParseScreenAndWindow(name.substr(prefix.size()), screen, window))
-        found.push_back({name, screen, window});
-    }
-    ::closedir(dir);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(runtimeFolder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int screen = 0;
+    uint64_t window = 0;
+    if (ParseScreenAndWindow(name.substr(prefix.size()), screen, window))
+      found.push_back({name, screen, window});
   }
-  const uid_t owner = ::geteuid();
+  const uid_t owner = CurrentUser();
   for (const Found& f : found) {
     const std::string folder = runtimeFolder + f.Name;
     if (!IsPrivateFolder(folder, owner) || showRuns(f.Screen, f.Window)) continue;
-    RemoveLeftovers(folder);
-    ::rmdir(folder.c_str());
+    RemoveFilesIn(folder);
+    RemoveEmptyFolder(folder);
   }
 }
 
@@ -106,7 +85,7 @@ void TSession::PrepareSession(const std::string& programFile, TProject& project,
     throw SessionError("cannot use the session folder " + folder);
   SessionFolder = folder + "/";
   HeaderPath = SessionFolder + kHeaderFileName;
-  RemoveLeftovers(folder);
+  RemoveFilesIn(folder);  // what a killed run left
 
   SaverEntries entries = ExtractSaverEntries(programFile, folder);
   ExtractedFiles = std::move(entries.Files);
@@ -152,7 +131,7 @@ void TSession::CleanSession() {
   const std::string was = SessionFolder;
   SessionFolder.clear();
   ExtractedFiles.clear();
-  if (::rmdir(folder.c_str()) != 0) throw SessionError("cannot remove the session folder " + was);
+  if (!RemoveEmptyFolder(folder)) throw SessionError("cannot remove the session folder " + was);
 }
 
 }  // namespace qv

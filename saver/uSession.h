@@ -11,8 +11,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "platform/RuntimeFolder.h"  // uid_t
 
 namespace qv {
 

@@ -79,10 +79,10 @@ static bool FindHostWindow(const std::vector<std::string>& args, const char* xss
 }
 
 TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_view programPath,
-                              const char* xscreensaverWindow) {
+                              const char* xscreensaverWindow, bool hostWindowForms) {
   TStartRequest r;
   r.Windowed = HasExeExtension(programPath);
-  if (FindHostWindow(args, xscreensaverWindow, r)) {
+  if (hostWindowForms && FindHostWindow(args, xscreensaverWindow, r)) {
     r.Mode = TStartMode::Embedded;
     r.Windowed = false;
     return r;
@@ -96,6 +96,12 @@ TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_
   else if (a.empty() || IsOneOf(a, 'C')) r.Mode = TStartMode::Config;
   else r.Mode = TStartMode::None;
   return r;
+}
+
+std::optional<uint64_t> ConfigOwnerWindow(std::string_view a) {
+  if (!a.empty() && (a[0] == '/' || a[0] == '-')) a.remove_prefix(1);
+  if (a.size() < 3 || (a[0] != 'c' && a[0] != 'C') || a[1] != ':') return std::nullopt;
+  return ParseWindowId(a.substr(2));
 }
 
 }  // namespace qv

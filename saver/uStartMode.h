@@ -41,8 +41,14 @@ struct TStartRequest {
 
 // `args` are the arguments after the program name; `xscreensaverWindow` is
 // the value of $XSCREENSAVER_WINDOW, or null when it is not set.
+// `hostWindowForms` false (Windows) leaves XScreenSaver's forms unlooked-for.
 TStartRequest ChooseStartMode(const std::vector<std::string>& args, std::string_view programPath,
-                              const char* xscreensaverWindow);
+                              const char* xscreensaverWindow, bool hostWindowForms = true);
+
+// The window that asked for the configuration, from a first argument of the
+// form "/c:1234" (also "-c:" or "c:", any letter case), as ParseWindowId
+// reads it; nothing for any other form.
+std::optional<uint64_t> ConfigOwnerWindow(std::string_view firstArg);
 
 bool HasExeExtension(std::string_view programPath);
 

@@ -32,3 +32,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   xvfb xauth x11-utils fluid-soundfont-gm >/dev/null
 # strace: the player test that checks a show starts no program (no dbus-launch).
 $SUDO apt-get install -y -qq --no-install-recommends strace >/dev/null
+# The Windows build: the mingw-w64 cross compiler, the tools that build its
+# libraries from Debian's source packages, and Wine for its tests.
+bash "$(dirname "$0")/install-deps-windows.sh"

@@ -4,9 +4,24 @@
 #include <string>
 
 #include "tools/Commands.h"
+#ifndef _WIN32
 #include "tools/SaverInstall.h"
+#endif
 
 namespace qvtool {
+
+#ifdef _WIN32
+// Windows lists a saver by where it is: there is nothing to register.
+static int NotOnWindows(const char* command) {
+  std::fprintf(stderr,
+               "qvtool %s registers savers with XScreenSaver and the Linux desktops; on Windows "
+               "copy the .scr into the Windows system folder, or choose Install on it\n",
+               command);
+  return 1;
+}
+int Install(int, char**) { return NotOnWindows("install"); }
+int Uninstall(int, char**) { return NotOnWindows("uninstall"); }
+#else
 namespace {
 
 // SAVER [--system] in either order; false on anything else.
@@ -49,5 +64,7 @@ int Uninstall(int argc, char** argv) {
   SaverInstall(std::filesystem::path(saver).filename().string(), system).Uninstall(stdout);
   return 0;
 }
+
+#endif
 
 }  // namespace qvtool

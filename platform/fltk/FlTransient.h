@@ -1,6 +1,6 @@
 #pragma once
-// Keeps a shown FLTK window above another X11 window (the window that
-// asked for it).
+// Keeps a shown FLTK window above another window (the window that asked
+// for it): an X11 window id, or an HWND on Windows.
 #include <cstdint>
 
 class Fl_Window;

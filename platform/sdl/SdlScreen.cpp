@@ -6,17 +6,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <SDL_syswm.h>
+#else
 #include "platform/x11/XHostScreen.h"
+#endif
 
 namespace qv {
 
+#ifndef _WIN32
 static bool DriverChosen() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   return chosen && *chosen;
 }
+#endif
 
 bool SdlScreen::DisplayUsable(std::string& error) {
+#ifdef _WIN32
+  (void)error;
+  return true;  // Windows always has its desktop
+#else
   return DriverChosen() || XHostScreen::DisplayReachable(error);
+#endif
 }
 
 std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string& title,
@@ -31,6 +42,10 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
   // X11 only, unless the environment names a driver on purpose (tests use
   // the dummy one): SDL would otherwise fall back to an off-screen driver
   // and run a show nobody sees and no input can end.
+#ifdef _WIN32
+  // Full screen stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#else
   if (!DriverChosen()) {
     int screens = 1;
     if (!XHostScreen::DisplayReachable(error, &screens)) return nullptr;
@@ -41,6 +56,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Create(bool fullScreen, const std::string&
     // plain Xlib path lists the default screen alone.
     if (screens > 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -95,11 +111,30 @@ void SdlScreen::Place(int left, int top, int width, int height) {
   needClear_ = true;
 }
 
-void SdlScreen::SetStayOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE); }
+void SdlScreen::SetStayOnTop(bool on) {
+  SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
+#ifdef _WIN32
+  // SDL leaves a full-screen window's place to its focus; the system's own
+  // call makes it top-most whatever takes the focus.
+  if (const auto h = reinterpret_cast<HWND>(static_cast<uintptr_t>(NativeWindow())))
+    SetWindowPos(h, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+#endif
+}
 
 void SdlScreen::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlScreen::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+uint64_t SdlScreen::NativeWindow() const {
+#ifdef _WIN32
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
+    return reinterpret_cast<uintptr_t>(info.info.win.window);
+#endif
+  return 0;
+}
 
 int SdlScreen::Width() const {
   int w = 0, h = 0;

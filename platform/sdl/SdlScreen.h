@@ -2,6 +2,7 @@
 // The saver's own window on SDL2, drawn through the window surface (no
 // renderer). Full screen: borderless, covering the primary display. Otherwise
 // an ordinary resizable window.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class SdlScreen final : public SaverScreen {
   void SetStayOnTop(bool on);
   void SetCursorVisible(bool visible);
   void SetTitle(const std::string& utf8);
+  // The system's handle of the window (an HWND on Windows); 0 elsewhere.
+  uint64_t NativeWindow() const;
 
   int Width() const override;
   int Height() const override;

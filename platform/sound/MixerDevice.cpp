@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,11 @@ void ChooseSoundFont() {
   }
 }
 
+#ifdef _WIN32
+// Windows has neither ALSA nor PulseAudio: SDL's own choice of driver stands.
+void SilenceAlsa() {}
+void ChooseDriver() {}
+#else
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // A machine without a sound card is silent, and says nothing: ALSA would
@@ -57,6 +64,7 @@ void ChooseDriver() {
     return;
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,alsa", SDL_HINT_DEFAULT);
 }
+#endif
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/RandomSource.h"
 #include "platform/Round.h"
 #include "support/WaveLevels.h"
+#include "support/Env.h"
 
 namespace qv::test {
 namespace {
@@ -105,7 +106,7 @@ TEST(WaveLevelTest, EnvironmentVariableLowersTheLevel) {
       {"", highest},
   };
   for (const Case& c : cases) {
-    ::setenv("QV_WAVE_LEVEL", c.value, 1);
+    qv::test::SetEnv("QV_WAVE_LEVEL", c.value);
     EXPECT_EXIT(
         {
           std::fprintf(stderr, "level %s\n", WaveLevelName(ActiveWaveLevel()));
@@ -114,7 +115,7 @@ TEST(WaveLevelTest, EnvironmentVariableLowersTheLevel) {
         ::testing::ExitedWithCode(0), std::string("level ") + WaveLevelName(c.expected) + "\n")
         << "QV_WAVE_LEVEL=" << c.value;
   }
-  ::unsetenv("QV_WAVE_LEVEL");
+  qv::test::UnsetEnv("QV_WAVE_LEVEL");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // measured.
 #include <gtest/gtest.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "sound/uBackgroundMusic.h"
 #include "sound/uSoundEffect.h"
 #include "support/TempDir.h"
+#include "support/Env.h"
 
 namespace qv {
 namespace {
@@ -97,7 +97,7 @@ class MixerTest : public ::testing::Test {
   void SetUp() override {
     // Before the capture opens the device: without a sound card the default
     // drivers all fail.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::SetEnv("SDL_AUDIODRIVER", "dummy", false);
     capture_.emplace();
     if (!capture_->Open()) GTEST_SKIP() << "no audio driver";
   }
@@ -198,6 +198,9 @@ TEST_F(MixerTest, MusicRestartsAtItsEnd) {
 }
 
 TEST_F(MixerTest, MidiPlaysThroughTheGeneralMidiSoundfont) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows plays MIDI through its own synthesizer, outside the mixer";
+#endif
   const char* fonts = Mix_GetSoundFonts();
   ASSERT_NE(fonts, nullptr) << "no soundfont (fluid-soundfont-gm)";
   const std::string mid = dir_ / "tune.mid";

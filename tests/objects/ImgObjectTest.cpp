@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "support/Env.h"
 #include "support/ObjectTestFiles.h"
 #include "objects/DrawAnimObject.h"
 #include "objects/ObjectFiles.h"
@@ -187,9 +188,9 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old, had_ = true;
-    setenv(name, value.c_str(), 1);
+    test::SetEnv(name, value.c_str());
   }
-  ~ScopedEnv() { had_ ? (void)setenv(name_, old_.c_str(), 1) : (void)unsetenv(name_); }
+  ~ScopedEnv() { had_ ? test::SetEnv(name_, old_.c_str()) : test::UnsetEnv(name_); }
 
  private:
   const char* name_;
@@ -198,6 +199,9 @@ class ScopedEnv {
 };
 
 TEST(SharedImages, MissingFilesAreLookedUpByName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the shared folder is under the registry's Program Files folder";
+#endif
   TempDir dir;
   ScopedEnv env("XDG_DATA_HOME", dir.Path());
   const std::string shared = dir.Path() + "/Corvane/Common/images/cat.png";
@@ -217,6 +221,9 @@ TEST(SharedImages, MissingFilesAreLookedUpByName) {
 }
 
 TEST(SharedImages, DataFolderDefaultsUnderHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the shared folder is under the registry's Program Files folder";
+#endif
   ScopedEnv home("HOME", "/home/someone");
   ScopedEnv data("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ(GetSharedFolder(), "/home/someone/.local/share/Corvane/Common/");

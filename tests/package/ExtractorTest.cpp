@@ -207,6 +207,16 @@ TEST(SafeEntryName, Table) {
       {"Nul", false},         {"AUX.dat", false},    {"PRN", false},       {"COM1", false},
       {"lpt9.txt", false},    {"CON .txt", false},   {std::string("a\0b", 3), false},
       {"tab\there", false},
+      // Windows forms: drive letters, long-path and device prefixes,
+      // alternate data streams, trailing points and spaces (dropped by the
+      // system), wildcards, superscript device digits.
+      {"C:\\evil.wav", false}, {"\\\\?\\C:\\evil", false}, {"\\\\.\\NUL", false},
+      {"x.wav:hidden", false},   {"x.wav::$DATA", false},       {".. ", false},
+      {"... ", false},           {"x.wav.", false},             {"x.wav ", false},
+      {"a?b", false},            {"a*b", false},                {"a<b", false},
+      {"a>b", false},            {"a|b", false},                {"a\"b", false},
+      {"COM\xB9", false},        {"lpt\xB2.txt", false},        {"conin$", false},
+      {"NUL  .wav", false},      {".x", true},                  {"x .wav", true},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(qv::IsSafeEntryName(name), safe) << name;
   EXPECT_EQ(qv::SafeEntryPath("/tmp/s", "x.wav").value(), "/tmp/s/x.wav");
@@ -240,6 +250,30 @@ TEST(ExtractResourcesInto, RefusesUnsafeNamesAndKeepsTheRest) {
   EXPECT_EQ(files, 2);
 }
 
+TEST(ExtractResourcesInto, WindowsNamesStayInTheFolder) {
+  TempDir dir;
+  const fs::path out = dir.Path() / "session";
+  fs::create_directory(out);
+  const std::vector<std::string> names = {"C:escape",     "\\\\?\\C:\\escape", "x.wav:stream",
+                                          "NUL.wav",      "COM1",               ".. ",
+                                          "obj0.png"};
+  std::vector<Bytes> entries;
+  for (size_t i = 0; i < names.size(); ++i) entries.push_back(Bytes{static_cast<uint8_t>('a' + i)});
+  Bytes file = Player(100);
+  Append(file, Container(entries));
+  WriteFile(dir.File("saver"), file);
+  const qv::ExtractResult r = qv::ExtractResourcesInto(dir.File("saver"), out.string(), names);
+  ASSERT_EQ(r.Refused.size(), names.size() - 1);
+  for (size_t i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(r.Refused[i].Name, names[i]);
+  EXPECT_EQ(ReadText((out / "obj0.png").string()), "g");
+  // Nothing else in the session folder, and nothing beside it.
+  const auto count = [](const fs::path& p) {
+    return std::distance(fs::directory_iterator(p), fs::directory_iterator());
+  };
+  EXPECT_EQ(count(out), 1);
+  EXPECT_EQ(count(dir.Path()), 2);  // the saver and the session folder
+}
+
 }  // namespace
 
 namespace {
@@ -249,7 +283,10 @@ TEST(ExtractResourcesInto, DoesNotFollowALinkInATargetsPlace) {
   const fs::path out = dir.Path() / "session";
   fs::create_directory(out);
   WriteText(dir.File("victim"), "keep");
-  fs::create_symlink(dir.File("victim"), out / "sound0.wav");
+  std::error_code ec;
+  fs::create_symlink(dir.File("victim"), out / "sound0.wav", ec);
+  // Windows needs a privilege for links; Wine reports one made and makes none.
+  if (ec || !fs::is_symlink(out / "sound0.wav")) GTEST_SKIP() << "no symbolic links here";
   Bytes file = Player(100);
   Append(file, qv::ContainerWriter::Build({Bytes{'s'}, Bytes{'t'}}));
   WriteFile(dir.File("saver"), file);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include "PackageTestFiles.h"
 #include "package/ContainerWriter.h"
@@ -281,9 +283,18 @@ struct ToolRun {
   int status;
   std::string out;
 };
+// It is run through the POSIX shell, so on Linux only.
+bool ToolRuns() {
+#ifdef _WIN32
+  return false;
+#else
+  return fs::exists(std::string(QV_BINARY_DIR) + "/qvtool");
+#endif
+}
 ToolRun Tool(const std::string& args) {
-  const std::string cmd = std::string(QV_BINARY_DIR) + "/qvtool " + args + " 2>/dev/null";
   ToolRun r{-1, ""};
+#ifndef _WIN32
+  const std::string cmd = std::string(QV_BINARY_DIR) + "/qvtool " + args + " 2>/dev/null";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -291,11 +302,14 @@ ToolRun Tool(const std::string& args) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   const int st = ::pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+#else
+  (void)args;
+#endif
   return r;
 }
 
 TEST(Qvtool, InspectAndExtractFromTheCommandLine) {
-  if (!fs::exists(std::string(QV_BINARY_DIR) + "/qvtool")) GTEST_SKIP() << "qvtool not built";
+  if (!ToolRuns()) GTEST_SKIP() << "qvtool not built, or no POSIX shell";
   SceneDir s;
   const std::string scene = s.Scene(kScene);
   ToolRun r = Tool("pack '" + scene + "' -o '" + s.dir.File("p.qvp") + "'");
@@ -328,7 +342,7 @@ namespace {
 // Every path qvtool extract writes is printed once, the header's own first
 // extraction included, whatever name the header gives entry 1.
 TEST(Qvtool, ExtractPrintsEveryPathWrittenOnce) {
-  if (!fs::exists(std::string(QV_BINARY_DIR) + "/qvtool")) GTEST_SKIP() << "qvtool not built";
+  if (!ToolRuns()) GTEST_SKIP() << "qvtool not built, or no POSIX shell";
   struct Case {
     const char* name;
     std::string resKeys;             // after ResCount=3
@@ -365,7 +379,7 @@ namespace {
 
 // Entry names are stored in Windows-1252; qvtool pack prints them in UTF-8.
 TEST(Qvtool, PackPrintsEntryNamesInUtf8) {
-  if (!fs::exists(std::string(QV_BINARY_DIR) + "/qvtool")) GTEST_SKIP() << "qvtool not built";
+  if (!ToolRuns()) GTEST_SKIP() << "qvtool not built, or no POSIX shell";
   SceneDir s;
   WriteText(s.dir.File("bell.w\xC3\xA4v"), "RIFF");
   WriteText(s.dir.File("player"), "player");

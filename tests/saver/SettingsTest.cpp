@@ -25,10 +25,16 @@ TEST(Settings, PathIsTheProgramNameUpToItsLastPoint) {
       {"Ocean.scr", "Ocean.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.Program), c.Ini) << c.Program;
-  // The running program: this test binary has no point in its name.
+  // The running program: test_saver, without a point in its name, or on
+  // Windows test_saver.exe (whose path is given with '/' too).
+#ifdef _WIN32
+  const std::string ini = "test_saver.ini";
+#else
+  const std::string ini = ".ini";
+#endif
   const std::string self = ProgramFilePath();
   ASSERT_FALSE(self.empty());
-  EXPECT_EQ(GetSettingsPath(), self.substr(0, self.rfind('/') + 1) + ".ini");
+  EXPECT_EQ(GetSettingsPath(), self.substr(0, self.rfind('/') + 1) + ini);
 }
 
 TEST(Settings, ValuesAreReadLeniently) {

@@ -90,6 +90,33 @@ TEST(StartMode, HostWindowComesFromTheArgumentOrTheEnvironment) {
   EXPECT_EQ(ChooseStartMode({"-root"}, "/x/a.scr", "1").HostWindowFrom, "XSCREENSAVER_WINDOW");
 }
 
+// Windows: XScreenSaver's forms mean nothing; "-root" is an unknown switch.
+TEST(StartMode, WithoutHostWindowFormsOnlyTheSaverSwitchesCount) {
+  const ModeCase cases[] = {
+      {{"-root"}, "C:/s/Ocean.scr", TStartMode::None},
+      {{"-window-id", "12"}, "C:/s/Ocean.scr", TStartMode::None},
+      {{"-root"}, "C:/s/Ocean.EXE", TStartMode::Saver},
+      {{}, "C:/s/Ocean.scr", TStartMode::Config},
+      {{"/c:1234"}, "C:/s/Ocean.scr", TStartMode::Config},
+      {{"/p", "65612"}, "C:/s/Ocean.scr", TStartMode::Preview},
+  };
+  for (const ModeCase& c : cases) {
+    const TStartRequest r = ChooseStartMode(c.Args, c.Program, "4194305", false);
+    EXPECT_EQ(r.Mode, c.Mode) << (c.Args.empty() ? "(none)" : c.Args[0]) << " " << c.Program;
+    EXPECT_EQ(r.HostWindow, "");
+  }
+}
+
+TEST(StartMode, ConfigOwnerWindowIsTakenFromTheColonForm) {
+  const std::pair<const char*, std::optional<uint64_t>> cases[] = {
+      {"/c:1234", 1234},       {"/C:0x1f", 31},  {"-c:77", 77},     {"c:5", 5},
+      {"/c", std::nullopt},    {"/c:", std::nullopt}, {"/c:0", std::nullopt},
+      {"/c:12ab", std::nullopt}, {"/c 12", std::nullopt}, {"/s:12", std::nullopt},
+      {"/c:99999999999", std::nullopt},  // beyond a window handle's 32 bits
+  };
+  for (const auto& [arg, owner] : cases) EXPECT_EQ(ConfigOwnerWindow(arg), owner) << arg;
+}
+
 // Bad or missing ids are answered with the form that is expected, never
 // with an empty or made-up value.
 TEST(StartMode, WindowIdMessagesSayWhatFormIsExpected) {
