@@ -111,7 +111,9 @@ TEST(ScenePacker, SaverCarriesEveryFileUnderItsEntryName) {
   const Bytes player = ReadFile(s.dir.File("player"));
   ASSERT_GT(bytes.size(), player.size());
   EXPECT_TRUE(std::equal(player.begin(), player.end(), bytes.begin()));
+#ifndef _WIN32  // Windows has no execute bit: the extension says what runs.
   EXPECT_TRUE(fs::status(saver).permissions() == (fs::status(saver).permissions() | fs::perms::owner_exec));
+#endif
 
   const std::string session = (s.dir.Path() / "session").string();
   fs::create_directory(session);
