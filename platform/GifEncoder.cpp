@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/RgbClose.h"
 #include "platform/Round.h"
 
 namespace qv {
@@ -27,12 +28,6 @@ constexpr int kStillTolerance = 3;
 constexpr double kOwnPalettePsnr = 38.0;
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
-bool Close(uint32_t a, uint32_t b) {
-  return std::abs(Channel(a, 16) - Channel(b, 16)) <= kStillTolerance &&
-         std::abs(Channel(a, 8) - Channel(b, 8)) <= kStillTolerance &&
-         std::abs(Channel(a, 0) - Channel(b, 0)) <= kStillTolerance;
-}
 
 int SquaredError(uint32_t a, uint32_t b) {
   int sum = 0;
@@ -192,7 +187,7 @@ GifEncoder::Rect GifEncoder::FindChanges(bool first) {
     uint8_t* changed = changed_.data() + static_cast<size_t>(y) * width_;
     for (int x = 0; x < width_; ++x, in += 4) {
       const uint32_t c = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-      const bool store = first || (c != last[x] && !Close(c, shown[x]));
+      const bool store = first || (c != last[x] && !RgbClose(c, shown[x], kStillTolerance));
       last[x] = c;
       changed[x] = store;
       if (!store) continue;

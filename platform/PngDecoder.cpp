@@ -14,6 +14,11 @@ namespace {
 // needs none of them, so both limits are small.
 constexpr png_uint_32 kMaxCachedChunks = 256;
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+// Ancillary chunks that libpng reads whole into memory. The reader uses none
+// of them, and libpng 1.6 allocates them at their stated length even past
+// kMaxChunkBytes (it only warns): a 60-byte file whose pCAL chunk claims
+// 2 GB got 2 GB. They are skipped unread.
+constexpr png_byte kSkippedChunks[] = "eXIf\0iCCP\0iTXt\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt";
 // Deflate turns one input byte into at most 1032 output bytes.
 constexpr int64_t kMaxInflateRatio = 1032;
 
@@ -89,6 +94,8 @@ Picture PngDecoder::Decode(std::span<const uint8_t> data) {
         png_set_user_limits(png, Surface32::kMaxSide, Surface32::kMaxSide);
         png_set_chunk_cache_max(png, kMaxCachedChunks);
         png_set_chunk_malloc_max(png, kMaxChunkBytes);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                    sizeof kSkippedChunks / 5);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
         // Mutated files almost never carry a right CRC or Adler-32; fuzz
         // builds read past both so that the mutations reach the decoder.

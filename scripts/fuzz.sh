@@ -18,6 +18,9 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QV_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QV_FUZZ_BUILD_JOBS:-2}
+# Seconds one input may run before it counts as a hang; raise it on a machine
+# so busy that the fuzzers (at low priority) get little of the processor.
+timeout=${QV_FUZZ_TIMEOUT:-10}
 
 for tool in clang clang++ cmake ninja; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -74,7 +77,7 @@ for t in "${targets[@]}"; do
   echo "== $t: before cov ${cov0:-?} ft ${ft0:-?}; fuzzing ${share}s (log $log)"
   # New inputs go to the first folder; the committed corpus is only read.
   status=0
-  nice -n 10 "$bin" "${dict[@]}" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
+  nice -n 10 "$bin" "${dict[@]}" -max_total_time="$share" -timeout="$timeout" -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$art/" "$work" "$corpus" >"$log" 2>&1 || status=$?
   if [[ $status -ne 0 ]]; then
     crashed=1

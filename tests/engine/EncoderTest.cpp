@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/GifEncoder.h"
@@ -300,6 +302,93 @@ TEST(EncoderTest, WebpShowsEveryFrame) {
   std::filesystem::remove(path);
   EXPECT_THROW(WebpEncoder(path, 5, 5, 40, 101), std::invalid_argument);
   EXPECT_THROW(WebpEncoder("/nonexistent-dir/x.webp", 5, 5, 40, 80), std::runtime_error);
+}
+
+// A meadow whose rows sway sideways by up to two pixels, a few rows at a time,
+// under a still sky with a few falling flakes: little of each frame changes,
+// but the changes reach nearly every 16 x 16 block of the meadow.
+std::vector<Surface32> SwayScene(int count) {
+  constexpr int kW = 128, kH = 96;
+  // Blades: each column its own shade, changing slowly down the column.
+  auto grass = [](int x, int y) {
+    const double phase = double((uint32_t(x) * 2654435761u) >> 20) / 4096.0 * 6.283;
+    const uint32_t n = uint32_t(std::lround(32 + 24 * std::sin(y * 0.15 + phase)));
+    return 0xFF000000u | (40 + n / 2) << 16 | (100 + n) << 8 | (30 + n / 3);
+  };
+  std::vector<Surface32> frames;
+  for (int f = 0; f < count; ++f) {
+    Surface32 s(kW, kH);
+    for (int y = 0; y < kH; ++y) {
+      uint32_t* row = s.Row(y);
+      const int sway = int(std::lround(2 * std::sin(y * 0.3 + f * 0.15)));
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t sky = 0xFF000000u | uint32_t(60 + y) << 16 | uint32_t(50 + y) << 8 | uint32_t(140 + x / 4);
+        row[x] = y < kH / 2 ? sky : grass(x + sway + 2, y);
+      }
+    }
+    for (int flake = 0; flake < 6; ++flake)
+      s.FillRect({flake * 20 + 7, (flake * 13 + f * 2) % kH, flake * 20 + 9, (flake * 13 + f * 2) % kH + 2},
+                 0xFFFFFFFF);
+    frames.push_back(s);
+  }
+  return frames;
+}
+
+// A frame stored alone as a lossy picture: its size, and its PSNR decoded.
+std::pair<size_t, double> LossyStill(const Surface32& frame, int quality) {
+  uint8_t* out = nullptr;
+  const size_t size = WebPEncodeBGRA(reinterpret_cast<const uint8_t*>(frame.Row(0)), frame.Width(),
+                                     frame.Height(), frame.Width() * 4, float(quality), &out);
+  Surface32 decoded(frame.Width(), frame.Height());
+  WebPDecodeBGRAInto(out, size, reinterpret_cast<uint8_t*>(decoded.Row(0)),
+                     size_t(frame.Width()) * frame.Height() * 4, frame.Width() * 4);
+  WebPFree(out);
+  return {size, Psnr(decoded, frame)};
+}
+
+// Lossy frames store a little change for much less than the whole picture
+// and look better than the frames stored alone as lossy pictures; a scene
+// that changes everywhere costs about what those pictures cost, and loses
+// a little to libwebp's own reuse of blocks that changed only a little.
+TEST(EncoderTest, WebpStoresLittleChangesForLittle) {
+  struct Case {
+    const char* Name;
+    std::vector<Surface32> Frames;
+    double MaxShareOfStills;
+    double MaxPsnrLoss;  // dB, on average, against the stills
+  };
+  const Surface32 first = SwayScene(1)[0];
+  std::vector<Surface32> shifting;  // every pixel changes by far every frame
+  for (int f = 0; f < 12; ++f) {
+    Surface32 s(128, 96);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 128; ++x) s.SetPixel(x, y, first.Pixel((x + 5 * f) % 128, (y + 3 * f) % 96));
+    shifting.push_back(s);
+  }
+  const Case cases[] = {{"sway", SwayScene(24), 0.5, 0.0}, {"shifting", shifting, 1.1, 2.0}};
+  const std::string path = TempPath("small.webp");
+  for (const Case& c : cases) {
+    {
+      WebpEncoder webp(path, 128, 96, 40, 80);
+      for (const Surface32& f : c.Frames) webp.AddFrame(f);
+      webp.Finish();
+    }
+    size_t stills = 0;
+    double stillPsnr = 0, psnr = 0;
+    for (const Surface32& f : c.Frames) {
+      const auto [size, quality] = LossyStill(f, 80);
+      stills += size;
+      stillPsnr += quality;
+    }
+    const size_t size = std::filesystem::file_size(path);
+    EXPECT_LT(double(size), c.MaxShareOfStills * double(stills)) << c.Name << ": " << size << " of " << stills;
+    const ShownWebp shown = ShowWebp(path);
+    ASSERT_EQ(shown.Frames.size(), c.Frames.size()) << c.Name;
+    for (size_t f = 0; f < c.Frames.size(); ++f) psnr += Psnr(shown.Frames[f], c.Frames[f]);
+    const double frames = double(c.Frames.size());
+    EXPECT_GE(psnr / frames, stillPsnr / frames - c.MaxPsnrLoss) << c.Name;
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(EncoderTest, GifDelayRoundsToCentiseconds) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <png.h>
 #include <zlib.h>
 
@@ -226,6 +228,41 @@ TEST(PngDecoder, MalformedFilesFailWithAPngMessage) {
       EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << c.name << ": " << e.what();
     }
   }
+}
+
+// A chunk with its length and CRC.
+std::vector<uint8_t> Chunk(const char* type, std::vector<uint8_t> data) {
+  std::vector<uint8_t> c(4);
+  for (int i = 0; i < 4; ++i) c[i] = uint8_t(data.size() >> (24 - 8 * i));
+  c.insert(c.end(), type, type + 4);
+  c.insert(c.end(), data.begin(), data.end());
+  const uint32_t crc = uint32_t(crc32(0, &c[4], uInt(4 + data.size())));
+  for (int i = 0; i < 4; ++i) c.push_back(uint8_t(crc >> (24 - 8 * i)));
+  return c;
+}
+
+// Text and calibration chunks are skipped unread: a file with them decodes
+// as without them, and one whose pCAL claims 2 GB fails on the missing bytes
+// (libpng used to allocate the 2 GB first; the fuzz corpus replays that file
+// under AddressSanitizer with a 1 GB cap on one allocation).
+TEST(PngDecoder, SkipsTextAndCalibrationChunksUnread) {
+  const std::vector<uint8_t> good = WritePng(RgbaPng());
+  const Picture plain = PngDecoder::Decode(good);
+  std::vector<uint8_t> with = good;
+  for (const auto& chunk : {Chunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'}), Chunk("pCAL", {'b', 'a', 'd'})})
+    with.insert(with.begin() + 33, chunk.begin(), chunk.end());
+  const Picture decoded = PngDecoder::Decode(with);
+  ASSERT_EQ(decoded.Image.Width(), plain.Image.Width());
+  ASSERT_EQ(decoded.Image.Height(), plain.Image.Height());
+  for (int y = 0; y < plain.Image.Height(); ++y)
+    for (int x = 0; x < plain.Image.Width(); ++x)
+      EXPECT_EQ(decoded.Image.Pixel(x, y), plain.Image.Pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(decoded.Alpha, plain.Alpha);
+
+  std::vector<uint8_t> huge(good.begin(), good.begin() + 33);
+  const uint8_t claim[] = {0x77, 0x38, 0x00, 0x00, 'p', 'C', 'A', 'L', 'G', 'B', 0};
+  huge.insert(huge.end(), std::begin(claim), std::end(claim));
+  EXPECT_THROW(PngDecoder::Decode(huge), PictureError);
 }
 
 }  // namespace
