@@ -57,8 +57,9 @@ void BuildScene(qv::TProject& project, int w, int h, int percent) {
   }
 }
 
-void BM_NextFrame(benchmark::State& state) {
-  const int w = int(state.range(0)), h = int(state.range(1)), percent = int(state.range(2));
+// Frames of a w x h scene with `percent` of it in wave regions, timed on this
+// thread's CPU clock and reported against the memcpy yardstick.
+void TimeFrames(benchmark::State& state, int w, int h, int percent) {
   auto project = std::make_unique<qv::TProject>();
   BuildScene(*project, w, h, percent);
   qv::VirtualClock clock;
@@ -77,6 +78,10 @@ void BM_NextFrame(benchmark::State& state) {
   ReportRatio(state, elapsed, w, h);
 }
 
+void BM_NextFrame(benchmark::State& state) {
+  TimeFrames(state, int(state.range(0)), int(state.range(1)), int(state.range(2)));
+}
+
 void BM_NextFrameAtLevel(benchmark::State& state) {
   const auto level = static_cast<qv::WaveLevel>(state.range(2));
   if (!qv::ForceWaveLevel(level)) {
@@ -84,24 +89,8 @@ void BM_NextFrameAtLevel(benchmark::State& state) {
     return;
   }
   state.SetLabel(qv::WaveLevelName(level));
-  const int w = int(state.range(0)), h = int(state.range(1));
-  auto project = std::make_unique<qv::TProject>();
-  BuildScene(*project, w, h, 100);
-  qv::VirtualClock clock;
-  qv::TAnimEngine engine(clock);
-  engine.SetRandomSeed(1);
-  engine.SetProject(*project);
-  engine.Prepare();
-  double elapsed = 0;
-  for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    clock.Advance(32);
-    engine.NextFrame();
-    benchmark::DoNotOptimize(engine.GetFrame().Bits());
-    elapsed += ThreadSeconds() - t0;
-  }
+  TimeFrames(state, int(state.range(0)), int(state.range(1)), 100);
   qv::ResetWaveLevel();
-  ReportRatio(state, elapsed, w, h);
 }
 
 void BM_Prepare(benchmark::State& state) {
