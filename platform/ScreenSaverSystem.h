@@ -23,7 +23,7 @@ class PasswordChangeService {
   void Change(uint64_t parentWindow);
 
  private:
-  void* library_ = nullptr;
+  [[maybe_unused]] void* library_ = nullptr;  // held on Windows only
   void* change_ = nullptr;
 };
 
