@@ -158,7 +158,7 @@ TEST_F(ConfigFormTest, ScreenshotMatchesAPictureDrawnFromTheLayout) {
   for (const Fl_Widget* w : controls)
     masked.FillRect(Rect{w->x(), w->y(), w->x() + w->w(), w->y() + w->h()}, 0);
   // "Speed" keeps its box's place; this face sets it a pixel wider than
-  // the box measured for the design's face, and a label is not clipped.
+  // the box measured for the dialog's original 8-point face, and a label is not clipped.
   const int speedWidth = DialogTextWidth("Speed") + 2;
   EXPECT_LE(speedWidth, 30 + 4);
   masked.FillRect(Rect{form->Label5->x(), form->Label5->y(), form->Label5->x() + speedWidth,
