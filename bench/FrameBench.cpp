@@ -102,18 +102,15 @@ void BM_DemoStartup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DemoStartup)
-    ->ArgNames({"w", "h"})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The demo at 1080p and 4K, three timed runs each.
+static void AtScreenSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h"})
+      ->Args({1920, 1080})
+      ->Args({3840, 2160})
+      ->Iterations(3)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_DemoFrame)
-    ->ArgNames({"w", "h"})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoStartup)->Apply(AtScreenSizes);
+BENCHMARK(BM_DemoFrame)->Apply(AtScreenSizes);

@@ -8,8 +8,6 @@
 
 namespace qv {
 
-static void PutI32(uint8_t* p, int32_t v) { PutLE32(p, static_cast<uint32_t>(v)); }
-
 TWaveParam TWaveParam::Zero() {
   const uint8_t zero[kSize] = {};
   return FromBytes(std::span<const uint8_t, kSize>(zero));
@@ -36,16 +34,16 @@ TWaveParam TWaveParam::FromBytes(std::span<const uint8_t, kSize> b) {
 }
 
 void TWaveParam::ToBytes(std::span<uint8_t, kSize> b) const {
-  PutI32(&b[0], Amplitude);
-  PutI32(&b[4], Frequency);
-  PutI32(&b[8], Speed);
-  PutI32(&b[12], WaveMode);
+  PutLEInt32(&b[0], Amplitude);
+  PutLEInt32(&b[4], Frequency);
+  PutLEInt32(&b[8], Speed);
+  PutLEInt32(&b[12], WaveMode);
   b[16] = HorzWave;
   b[17] = VertWave;
   b[18] = Perspective;
   b[19] = Padding;
-  PutI32(&b[20], Period);
-  PutI32(&b[24], Jitter);
+  PutLEInt32(&b[20], Period);
+  PutLEInt32(&b[24], Jitter);
   b[28] = Reserved1;
   b[29] = Reflection;
   b[30] = Reserved2[0];
@@ -65,12 +63,12 @@ TWeatherParam TWeatherParam::FromBytes(std::span<const uint8_t, kSize> b) {
 }
 
 void TWeatherParam::ToBytes(std::span<uint8_t, kSize> b) const {
-  PutI32(&b[0], WeatherType);
-  PutI32(&b[4], Amount);
-  PutI32(&b[8], SpeedLevel);
-  PutI32(&b[12], SizeOrAngle);
-  PutI32(&b[16], DropLength);
-  PutI32(&b[20], Opacity);
+  PutLEInt32(&b[0], WeatherType);
+  PutLEInt32(&b[4], Amount);
+  PutLEInt32(&b[8], SpeedLevel);
+  PutLEInt32(&b[12], SizeOrAngle);
+  PutLEInt32(&b[16], DropLength);
+  PutLEInt32(&b[20], Opacity);
 }
 
 TSoundParam TSoundParam::FromBytes(std::span<const uint8_t, kSize> b) {
@@ -88,9 +86,9 @@ void TSoundParam::ToBytes(std::span<uint8_t, kSize> b) const {
   const size_t n = std::min<size_t>(FileName.size(), 255);
   b[0] = static_cast<uint8_t>(n);
   std::memcpy(&b[1], FileName.data(), n);
-  PutI32(&b[256], PlayMode);
-  PutI32(&b[260], MinDelay);
-  PutI32(&b[264], MaxDelay);
+  PutLEInt32(&b[256], PlayMode);
+  PutLEInt32(&b[260], MinDelay);
+  PutLEInt32(&b[264], MaxDelay);
 }
 
 }  // namespace qv

@@ -19,6 +19,8 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+inline void PutLEInt32(uint8_t* p, int32_t v) { PutLE32(p, static_cast<uint32_t>(v)); }
+
 // Append two or four bytes to a byte vector or a string.
 template <typename Bytes>
 void AppendLE16(Bytes& out, uint32_t v) {

@@ -239,9 +239,9 @@ void SdlScreen::PresentChanges(const Surface32& frame, int x, int y, const std::
   updates_.clear();
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   for (const Rect& r : changed) {
-    const Rect from = ClipRect(Rect{std::max(r.Left, shown.Left), std::max(r.Top, shown.Top),
-                                    std::min(r.Right, shown.Right), std::min(r.Bottom, shown.Bottom)},
-                               frame.Width(), frame.Height());
+    // `shown` lies inside the frame already.
+    const Rect from{std::max(r.Left, shown.Left), std::max(r.Top, shown.Top),
+                    std::min(r.Right, shown.Right), std::min(r.Bottom, shown.Bottom)};
     if (from.Empty()) continue;
     CopyArea(s, frame, from, from.Left + x, from.Top + y);
     updates_.push_back(SDL_Rect{from.Left + x, from.Top + y, from.Width(), from.Height()});
